@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace velmo {
+
+/// The cipher of the passwords in the working database: AES-128-ECB, PKCS #7 padding, base64.
+class EncryptData
+{
+public:
+    /// `key` must be 16 bytes in UTF-8; otherwise both operations throw.
+    explicit EncryptData(const QString& key);
+
+    QString encrypt(const QString& clear_text) const;
+
+    /// Throws when `stored_text` is damaged or was made with another key.
+    QString decrypt(const QString& stored_text) const;
+
+private:
+    QByteArray m_key;
+};
+
+/// A new key of 16 random letters and digits.
+QString make_cipher_key();
+
+} // namespace velmo

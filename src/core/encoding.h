@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace velmo {
+
+/// Makes file names UTF-8 and C's number formats plain, whatever the locale. Call it once the
+/// application object exists, because that object adopts the user's locale.
+void ignore_locale();
+
+/// The bytes that the character takes in GBK: 1, 2, or 0 when GBK lacks it.
+int gbk_size(QChar character);
+
+/// Encodes `text`, dropping the characters that GBK lacks.
+QByteArray to_gbk(QStringView text);
+
+/// Strict decoders: nothing when `bytes` are not valid. A byte-order mark stays, as U+FEFF.
+std::optional<QString> from_gbk(const QByteArray& bytes);
+std::optional<QString> from_utf8(const QByteArray& bytes);
+
+/// Decodes a text of unknown encoding: UTF-8 where it says so itself, else GBK, else UTF-8, else
+/// whatever it looks like. Throws when there is no decoder for that.
+QString decode_text(const QByteArray& bytes);
+
+} // namespace velmo

@@ -1,0 +1,146 @@
+#include "core/files.h"
+
+#include "core/encoding.h"
+#include "core/error.h"
+#include "core/text.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <filesystem>
+
+namespace velmo {
+
+namespace {
+
+[[noreturn]] void fail(const QString& path, const QString& reason)
+{
+    throw Error(reason + ": " + QDir::toNativeSeparators(path));
+}
+
+void check(const QString& path, const std::error_code& error)
+{
+    if (error)
+        fail(path, QString::fromStdString(error.message()));
+}
+
+std::filesystem::path native(const QString& path)
+{
+    return path.toStdU16String();
+}
+
+QString with_crlf(QString text)
+{
+    return text.replace('\n', "\r\n");
+}
+
+/// From the last dot on; dots at the start of a name do not count.
+QString extension(const QString& name)
+{
+    const int dot = name.lastIndexOf('.');
+    const bool has_stem = dot > 0 && name.leftRef(dot).count('.') < dot;
+    return has_stem ? name.mid(dot).toLower() : QString();
+}
+
+} // namespace
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFile::NoError)
+        fail(path, file.errorString());
+    return bytes;
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes, Access access)
+{
+    QSaveFile file(path);
+    const bool is_written =
+        file.open(QIODevice::WriteOnly)
+        && (access == Access::Ordinary || file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        && file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    if (!is_written)
+        fail(path, file.errorString());
+}
+
+QString read_file(const QString& path)
+{
+    return decode_text(read_bytes(path)).replace("\r\n", "\n").replace('\r', '\n');
+}
+
+void write_file(const QString& text, const QString& path)
+{
+    write_bytes(path, to_gbk(with_crlf(text + '\n')));
+}
+
+void add_log(const QString& text, const QString& path)
+{
+    const QString now = QLocale::c().toString(QDateTime::currentDateTime(), "yyyy-MM-dd HH:mm:ss");
+    const QByteArray line = with_crlf(now + ' ' + text + '\n').toUtf8();
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write(line) != line.size() || !file.flush())
+        fail(path, file.errorString());
+}
+
+void ensure_folder(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(native(path), error);
+    check(path, error);
+}
+
+void move_file(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(native(from), native(to), error);
+    if (error == std::errc::cross_device_link) { // a working folder may be a link to a share
+        write_bytes(to, read_bytes(from));
+        remove_file(from);
+    } else {
+        check(from + " → " + to, error);
+    }
+}
+
+void remove_file(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::remove(native(path), error);
+    check(path, error);
+}
+
+QStringList get_file_list(const QString& root_dir, const QString& ext)
+{
+    const QDir root(root_dir);
+    QStringList files;
+    for (const QString& name : root.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (extension(name) == ext)
+            files << root.filePath(name);
+    }
+    const auto subfolders = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    for (const QString& name : root.entryList(subfolders, QDir::Name))
+        files << get_file_list(root.filePath(name), ext);
+    return files;
+}
+
+QString get_legal_filename(const QString& filename)
+{
+    return without(filename, [](QChar character) {
+        return character.category() == QChar::Other_Control
+               || QStringView(uR"(\/:*?"<>|→)").contains(character);
+    });
+}
+
+QString get_invoice_filename(const QString& invoice_code, const QString& invoice_number,
+                             const QString& buyer_name)
+{
+    const QString name = invoice_code + '_' + invoice_number + '_' + buyer_name + ".pdf";
+    return without(get_legal_filename(name), [](QChar c) { return gbk_size(c) == 0; });
+}
+
+} // namespace velmo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Every function here throws an Error that names the file when it fails.
+
+namespace velmo {
+
+enum class Access { Ordinary, OwnerOnly };
+
+QByteArray read_bytes(const QString& path);
+
+/// Creates or replaces `path`. The file appears under that name only when it is whole.
+void write_bytes(const QString& path, const QByteArray& bytes, Access access = Access::Ordinary);
+
+/// The text of a file in any encoding (see decode_text()), with "\n" for every line end.
+QString read_file(const QString& path);
+
+/// Writes `text` and a last line end as GBK with CR LF, the way write_bytes() does.
+void write_file(const QString& text, const QString& path);
+
+/// Appends the local time and `text` as one UTF-8 line.
+void add_log(const QString& text, const QString& path);
+
+/// Creates the folder, and those above it, where missing.
+void ensure_folder(const QString& path);
+
+/// Moves a file, replacing the destination.
+void move_file(const QString& from, const QString& to);
+
+/// Removes a file if it is there.
+void remove_file(const QString& path);
+
+/// The files under `root_dir` whose extension, in lower case, is `ext` (".xml"): a folder's own in
+/// name order, then its subfolders'. A folder that cannot be listed counts as empty.
+QStringList get_file_list(const QString& root_dir, const QString& ext);
+
+/// `filename` without the characters that a Windows file name cannot hold.
+QString get_legal_filename(const QString& filename);
+
+/// The name of an invoice's PDF. Characters outside GBK are dropped, so that the request file,
+/// which has lost them, and the `invoice` row, which has not, lead to the same name.
+QString get_invoice_filename(const QString& invoice_code, const QString& invoice_number,
+                             const QString& buyer_name);
+
+} // namespace velmo

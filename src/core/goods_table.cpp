@@ -1,0 +1,73 @@
+#include "core/goods_table.h"
+
+#include <functional>
+
+namespace velmo {
+
+namespace {
+
+template <typename Row, typename Convert>
+std::vector<Row> read_main(Database& database, Convert convert)
+{
+    std::vector<Row> rows;
+    rows.reserve(database.count("SELECT COUNT(*) FROM main"));
+    for (Statement query = database.prepare("SELECT * FROM main ORDER BY id"); query.next();) {
+        StoredRow stored;
+        for (const FieldInfo& info : all_fields)
+            stored[info.field] = query.value(info.column());
+        rows.push_back(convert(std::move(stored)));
+    }
+    return rows;
+}
+
+template <typename Rows, typename Convert>
+void write_main(Database& database, const Rows& rows, Convert convert)
+{
+    Transaction transaction(database);
+    database.clear_table("main");
+    Statement insert =
+        database.prepare("INSERT INTO main VALUES(" + placeholders(all_fields.size()) + ')');
+    for (const auto& row : rows)
+        insert.execute(convert(row).values);
+    transaction.commit();
+}
+
+} // namespace
+
+StoredRows read_stored_rows(Database& database)
+{
+    return read_main<StoredRow>(database, std::identity());
+}
+
+InvoiceRows read_invoice_rows(Database& database)
+{
+    return read_main<InvoiceRow>(database, to_invoice_row);
+}
+
+void replace_main(Database& database, const StoredRows& rows)
+{
+    write_main(database, rows, std::identity());
+}
+
+void replace_main(Database& database, const InvoiceRows& rows)
+{
+    write_main(database, rows, to_stored_row);
+}
+
+void copy_main_to_shadow(Database& database)
+{
+    Transaction transaction(database);
+    database.execute("DELETE FROM shadow");
+    database.execute("INSERT INTO shadow SELECT * FROM main");
+    transaction.commit();
+}
+
+void clear_goods_tables(Database& database)
+{
+    Transaction transaction(database);
+    database.clear_table("shadow");
+    database.clear_table("main");
+    transaction.commit();
+}
+
+} // namespace velmo

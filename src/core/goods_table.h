@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/database.h"
+#include "core/invoice_row.h"
+
+// Table `main` holds the list being prepared; `shadow` is the copy that the window shows. Each
+// function that writes is one transaction.
+
+namespace velmo {
+
+/// The rows of `main`, in the order of their ids.
+StoredRows read_stored_rows(Database& database);
+InvoiceRows read_invoice_rows(Database& database);
+
+/// Replaces the content of `main`. Rows without an id are numbered from 1.
+///
+/// The numeric columns turn a number's text into a double, so an InvoiceRow that is read back has
+/// lost its trailing zeros and all digits beyond a double's; only `dj` stays a text.
+void replace_main(Database& database, const StoredRows& rows);
+void replace_main(Database& database, const InvoiceRows& rows);
+
+void copy_main_to_shadow(Database& database);
+
+/// Empties both tables for a new list.
+void clear_goods_tables(Database& database);
+
+} // namespace velmo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace velmo {
+
+/// Table `custom_excel` previews this many columns of a sheet.
+inline constexpr int preview_column_count = 78;
+
+/// The name of a column of `custom_excel`, counted from 0: "A" to "Z", "A_A" to "B_Z".
+QString preview_column_name(int column);
+
+/// Creates the working database with all its tables, replacing any that is there. The file appears
+/// whole or not at all: nothing ever completes or upgrades an existing one.
+void database_init();
+
+} // namespace velmo

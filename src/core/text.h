@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+
+namespace velmo {
+
+/// Unicode white space, and the separators U+001C to U+001F.
+bool is_white_space(QChar character);
+
+/// `text` without white space at either end.
+QString strip(const QString& text);
+
+/// `text` without the UTF-16 units for which `is_unwanted` holds.
+template <typename Predicate>
+QString without(QString text, Predicate is_unwanted)
+{
+    if (std::any_of(text.cbegin(), text.cend(), is_unwanted)) { // most texts need no copy
+        QChar* begin = text.data();
+        text.truncate(std::remove_if(begin, begin + text.size(), is_unwanted) - begin);
+    }
+    return text;
+}
+
+/// The number of code points; QString::size() counts UTF-16 units.
+int character_count(QStringView text);
+
+/// The first `count` code points.
+QString first_characters(const QString& text, int count);
+
+/// The width in GBK bytes, the unit of the issuing programs' field limits. When GBK lacks one of
+/// the characters, every character counts two bytes.
+int my_len(QStringView text);
+
+/// The longest beginning of `text` whose width is at most `aim_len`.
+QString reduce_str(const QString& text, int aim_len);
+
+/// Strips `text`, then removes control characters and no-break and ideographic spaces.
+QString replace_special_word(const QString& text);
+
+/// The MD5 digest of the UTF-8 bytes, in lower-case hexadecimal.
+QString cal_md5(const QString& text);
+
+} // namespace velmo

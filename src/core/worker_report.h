@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+#include <functional>
+
+namespace velmo {
+
+enum class ReportCode {
+    Stopped,   ///< The job is over; the text is for a message box.
+    Finished,  ///< The job is over and has left a list in `main`.
+    Notice,    ///< A warning or a progress line; the job goes on.
+    Quota,     ///< The text is the remaining smart-coding quota; the job goes on.
+    Clipboard, ///< The text is for the clipboard, which belongs to the window's thread.
+};
+
+struct WorkerReport
+{
+    ReportCode code = ReportCode::Stopped;
+    QString text;
+
+    bool is_final() const { return code == ReportCode::Stopped || code == ReportCode::Finished; }
+    bool operator==(const WorkerReport&) const = default;
+};
+
+/// How a job reports while it works. Its final report is its return value.
+using Reporter = std::function<void(const WorkerReport&)>;
+
+} // namespace velmo
+
+Q_DECLARE_METATYPE(velmo::WorkerReport)

@@ -1,0 +1,75 @@
+#include "core/files.h"
+#include "support/testing.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace velmo {
+namespace {
+
+TEST(Files, ReadsTextInTheEncodingItHas)
+{
+    const QString declared = "<?xml version='1.0' encoding='UTF-8'?><a>";
+    const std::pair<QByteArray, QString> cases[] = {
+        {"\xB7\xA2\xC6\xB1\r\na\rb", "发票\na\nb"},
+        {"发", "发"},
+        {"发票", "鍙戠エ"}, // valid GBK, and nothing says otherwise
+        {"\uFEFF发票a", "\uFEFF发票a"},
+        {declared.toUtf8() + "发票", declared + "发票"},
+        {declared.toUtf8() + "\xB7\xA2\xC6\xB1", declared + "发票"},
+        {QByteArray("\xFF\xFE\xD1\x53\x68\x79", 6), "发票"},
+        {"", ""},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        write_bytes("in.txt", bytes);
+        EXPECT_EQ(read_file("in.txt").remove(u'\uFEFF'), QString(expected).remove(u'\uFEFF'));
+    }
+    EXPECT_THAT(error_of([] { read_file("missing.txt"); }), HasText("missing.txt"));
+    EXPECT_THROW(read_file("."), Error);
+}
+
+TEST(Files, WritesGbkWithWindowsLineEnds)
+{
+    write_file("a much longer earlier text", "名称.txt");
+    write_file("发😀\n票", "名称.txt");
+    EXPECT_EQ(read_bytes("名称.txt"), "\xB7\xA2\r\n\xC6\xB1\r\n");
+    EXPECT_THROW(write_file("a", "missing/a.txt"), Error);
+}
+
+TEST(Files, LogAppendsStampedLines)
+{
+    add_log("一", "log.txt");
+    add_log("二", "log.txt");
+    const QString log = read_bytes("log.txt");
+    EXPECT_EQ(QString(log).replace(QRegularExpression(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"), "T"),
+              "T 一\r\nT 二\r\n");
+}
+
+TEST(Files, ListsATreeByExtension)
+{
+    ensure_folder("根/a");
+    for (const QString name : {"b.tar.xml", "A.XML", ".xml", "c.xml.bak", "a/d.xml"})
+        write_bytes("根/" + name, {});
+    EXPECT_THAT(get_file_list("根", ".xml"),
+                testing::ElementsAre("根/A.XML", "根/b.tar.xml", "根/a/d.xml"));
+    EXPECT_THAT(get_file_list("missing", ".xml"), testing::IsEmpty());
+}
+
+TEST(Files, MoveReplacesItsDestination)
+{
+    write_bytes("甲", "new");
+    write_bytes("乙", "old");
+    move_file("甲", "乙");
+    EXPECT_EQ(read_bytes("乙"), "new");
+    EXPECT_FALSE(QFile::exists("甲"));
+    EXPECT_THROW(move_file("甲", "乙"), Error);
+}
+
+TEST(Files, NamesLoseWhatWindowsOrGbkCannotHold)
+{
+    EXPECT_EQ(get_legal_filename("a\\/:*?\"<>|→\t\n\r\x01 b😀"), "a b😀");
+    EXPECT_EQ(get_invoice_filename("044", "123", "甲/𠮷€公司"), "044_123_甲公司.pdf");
+}
+
+} // namespace
+} // namespace velmo

@@ -1,0 +1,48 @@
+#include "core/encoding.h"
+#include "core/text.h"
+#include "support/testing.h"
+
+namespace velmo {
+namespace {
+
+TEST(Gbk, EncodesExactlyTheStandardTable)
+{
+    QString every_character;
+    for (int code = 0; code < 0x10000; ++code)
+        every_character += QChar(code);
+    const QString expected = run_python(
+        "print(''.join(map(chr, range(0x10000))).encode('gbk', 'ignore').hex(), end='')");
+    EXPECT_TRUE(to_gbk(every_character).toHex() == expected);
+    EXPECT_EQ(from_gbk("\x80"), std::nullopt);
+}
+
+TEST(Text, WidthIsInGbkBytesUnlessACharacterIsMissing)
+{
+    EXPECT_EQ(my_len(u"abc"), 3);
+    EXPECT_EQ(my_len(u"发a"), 3);
+    EXPECT_EQ(my_len(u"a😀"), 4);
+    EXPECT_EQ(my_len(u"a€"), 4);
+}
+
+TEST(Text, CutsWholeCharacters)
+{
+    EXPECT_EQ(reduce_str("一二三四五六", 5), "一二");
+    EXPECT_EQ(reduce_str("abcdefghij😀", 10), "abcdefghij");
+    EXPECT_EQ(reduce_str("😀abcdefghij", 10), "😀abcd");
+    EXPECT_EQ(first_characters("😀😀a", 2), "😀😀");
+    EXPECT_EQ(character_count(u"😀😀a"), 3);
+}
+
+TEST(Text, StripsBeforeItRemovesSpecialCharacters)
+{
+    EXPECT_EQ(replace_special_word("\x1c 甲\u3000乙\u00a0丙 丁\t"), "甲乙丙 丁");
+    EXPECT_EQ(replace_special_word("a \x01"), "a ");
+}
+
+TEST(Text, DigestsUtf8)
+{
+    EXPECT_EQ(cal_md5("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
+}
+
+} // namespace
+} // namespace velmo
