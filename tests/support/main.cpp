@@ -33,6 +33,14 @@ class FreshFolder : public testing::EmptyTestEventListener
 
 } // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+/// Qt's offscreen platform never frees its screen, nor fontconfig its caches.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QPlatformScreen\nleak:handleScreenAdded\nleak:libqoffscreen\nleak:libfontconfig\n";
+}
+#endif
+
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
