@@ -1,0 +1,143 @@
+#include "net/mime.h"
+#include "net/smtp.h"
+#include "support/servers.h"
+#include "support/testing.h"
+
+namespace velmo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::IsEmpty;
+using Fault = SmtpServer::Fault;
+
+struct Smtp : testing::TestWithParam<TlsMode>
+{
+    Certificate certificate;
+    SmtpServer server{certificate, GetParam() == TlsMode::Implicit ? SmtpServer::Tls::Implicit
+                                                                   : SmtpServer::Tls::StartTls};
+    MailMessage message{.from = SmtpServer::username, .to = "buyer@example.com", .subject = "Hi"};
+    SmtpRequest request{.host = "127.0.0.1",
+                        .port = server.port(),
+                        .tls = GetParam(),
+                        .ca_file = certificate.ca_file(),
+                        .sender = message.from,
+                        .password = SmtpServer::password,
+                        .recipient = message.to,
+                        .message = to_mime(message)};
+
+    SmtpServer::Mail delivered()
+    {
+        request.message = to_mime(message);
+        EXPECT_EQ(smtp_call(request), SmtpOutcome::Accepted);
+        const auto mails = server.mails();
+        return mails.at(mails.size() - 1);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tls, Smtp, testing::Values(TlsMode::Implicit, TlsMode::StartTls));
+
+TEST_P(Smtp, MailArrivesAsWritten)
+{
+    QByteArray content;
+    for (int i = 0; i < 300'000; ++i)
+        content += char(i * 7);
+    message.subject = "您的电子发票😀 " + QString("已开具，").repeated(20) + "x";
+    message.text = "您好：\n.\n请查收。";
+    message.attachment = {"044_123_某某 (中国) 100%公司.pdf", content};
+
+    const auto mail = delivered();
+
+    EXPECT_EQ(mail.sender, "seller@example.com");
+    EXPECT_EQ(mail.recipients, QStringList{"buyer@example.com"});
+    EXPECT_EQ(mail.subject, message.subject);
+    EXPECT_EQ(mail.text, message.text);
+    EXPECT_EQ(mail.attachment_name, "044_123_某某 (中国) 100%公司.pdf");
+    EXPECT_TRUE(mail.attachment == content);
+    EXPECT_THAT(mail.raw, HasText("\r\nFrom:   <seller@example.com>\r\nTo:   <buyer@example.com>"));
+    EXPECT_THAT(mail.raw, HasText("filename*=utf-8''044_123_%E6%9F%90"));
+    EXPECT_TRUE(std::ranges::all_of(mail.raw, [](uchar byte) { return byte < 0x80; }));
+}
+
+TEST_P(Smtp, NoTextBreaksAHeader)
+{
+    EXPECT_THAT(delivered().raw, HasText("Subject: =?utf-8?b?SGk=?=\r\n"));
+
+    message.subject = "a\r\nBcc: thief@example.com";
+    for (const char* name : {R"(a"; x="\.pdf)", "a\r\nContent-Type: text/html\r\n\r\n.pdf"}) {
+        message.attachment = {name, "%PDF"};
+        const auto mail = delivered();
+        EXPECT_EQ(mail.header_names.join(' '), "Content-Type MIME-Version From To Subject");
+        EXPECT_EQ(mail.attachment_name, name);
+        EXPECT_EQ(mail.attachment, "%PDF");
+    }
+
+    message.from = request.sender = "a@example.com>\r\nRCPT TO:<thief@example.com";
+    EXPECT_THROW(to_mime(message), Error);
+    EXPECT_THROW(smtp_call(request), Error);
+}
+
+TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
+{
+    for (const auto& [fault, outcome] : {
+             std::pair{Fault::BadGreeting, SmtpOutcome::LoginFailed},
+             {Fault::NoAuth, SmtpOutcome::LoginFailed},
+             {Fault::RefuseRecipient, SmtpOutcome::NotSent},
+             {Fault::RefuseMessage, SmtpOutcome::NotSent},
+             {Fault::HangUpAtQuit, SmtpOutcome::Accepted},
+         }) {
+        server.set_fault(fault);
+        EXPECT_EQ(smtp_call(request), outcome) << int(fault);
+        EXPECT_EQ(server.mails().size(), outcome == SmtpOutcome::Accepted ? 1 : 0);
+    }
+
+    server.set_fault(Fault::None);
+    request.message.reset();
+    EXPECT_EQ(smtp_call(request), SmtpOutcome::NotSent);
+    request.password = "wrong";
+    EXPECT_EQ(smtp_call(request), SmtpOutcome::LoginFailed);
+    EXPECT_EQ(server.mails().size(), 1);
+}
+
+TEST_P(Smtp, SilentServerIsGivenUp)
+{
+    request.timeout = 3s;
+    server.set_fault(GetParam() == TlsMode::Implicit ? Fault::SilentAtRecipient
+                                                     : Fault::SilentAtEhlo);
+    EXPECT_EQ(smtp_call(request),
+              GetParam() == TlsMode::Implicit ? SmtpOutcome::NotSent : SmtpOutcome::LoginFailed);
+}
+
+TEST_P(Smtp, PasswordNeedsAVerifiedChannel)
+{
+    request.ca_file.clear();
+    EXPECT_THAT(error_of([&] { smtp_call(request); }), HasText("certificate"));
+    EXPECT_THAT(server.logins(), IsEmpty());
+
+    const Certificate other_name("DNS:other.example");
+    const SmtpServer impostor(other_name, GetParam() == TlsMode::Implicit
+                                              ? SmtpServer::Tls::Implicit
+                                              : SmtpServer::Tls::StartTls);
+    request.port = impostor.port();
+    request.ca_file = other_name.ca_file();
+    EXPECT_THAT(error_of([&] { smtp_call(request); }), HasText("host name"));
+    EXPECT_THAT(impostor.logins(), IsEmpty());
+
+    const SmtpServer plain(certificate, SmtpServer::Tls::None);
+    request.port = plain.port();
+    if (GetParam() == TlsMode::Implicit)
+        EXPECT_THROW(smtp_call(request), Error);
+    else
+        EXPECT_EQ(smtp_call(request), SmtpOutcome::LoginFailed);
+    EXPECT_THAT(plain.logins(), IsEmpty());
+}
+
+TEST_P(Smtp, UnreachableServerIsAnError)
+{
+    server.stop();
+    EXPECT_THROW(smtp_call(request), Error);
+    request.host = "someone@127.0.0.1/path";
+    EXPECT_THAT(error_of([&] { smtp_call(request); }), HasText("地址无效"));
+}
+
+} // namespace
+} // namespace velmo

@@ -1,0 +1,94 @@
+"""Records logins and mails. Usage: FOLDER CERTIFICATE KEY implicit|starttls|none USER PASSWORD"""
+
+import asyncio
+import email
+import email.policy
+import logging
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult
+
+import loopback
+
+certificate, key, tls, username, password = loopback.arguments
+context = loopback.tls_context(certificate, key)
+
+
+def has_fault(name):
+    return loopback.orders().get("fault") == name
+
+
+async def stay_silent_if(fault):
+    if has_fault(fault):
+        await asyncio.Event().wait()
+
+
+def authenticate(_server, _session, _envelope, _mechanism, account):
+    login = f"{account.login.decode()}:{account.password.decode()}"
+    loopback.record(login=login)
+    return AuthResult(success=login == f"{username}:{password}", handled=False)
+
+
+class Handler:
+    async def handle_EHLO(self, _server, session, _envelope, hostname, replies):
+        await stay_silent_if("silent at ehlo")
+        session.host_name = hostname
+        return [line for line in replies if not (has_fault("no auth") and "AUTH" in line)]
+
+    async def handle_RCPT(self, _server, _session, envelope, address, _options):
+        await stay_silent_if("silent at recipient")
+        if has_fault("refuse recipient"):
+            return "550 No such user"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, _server, _session, envelope):
+        if has_fault("refuse message"):
+            return "554 Refused"
+        message = email.message_from_bytes(envelope.content, policy=email.policy.strict)
+        attachment = next(message.iter_attachments(), None)
+        loopback.record(
+            sender=envelope.mail_from,
+            recipients=envelope.rcpt_tos,
+            raw=envelope.content,
+            header_names=message.keys(),
+            subject=message["Subject"],
+            text=message.get_body().get_content(),
+            attachment_name=attachment and attachment.get_filename(),
+            attachment=attachment and attachment.get_content(),
+        )
+        return "250 OK"
+
+
+class Session(SMTP):
+    async def push(self, status):
+        if has_fault("bad greeting") and status[:3] == "220":
+            status = "554 No service"
+        if has_fault("hang up at quit") and status[:3] == "221":
+            self.transport.abort()
+        else:
+            await super().push(status)
+
+
+def new_session():
+    # Logins are taken in the clear too, so that a test sees a client that sends one that way.
+    return Session(
+        Handler(),
+        hostname="localhost",
+        tls_context=context if tls == "starttls" else None,
+        authenticator=authenticate,
+        auth_require_tls=False,
+    )
+
+
+async def serve():
+    server = await asyncio.get_running_loop().create_server(
+        new_session, "127.0.0.1", 0, ssl=context if tls == "implicit" else None
+    )
+    loopback.announce(server.sockets[0].getsockname()[1])
+    await server.serve_forever()
+
+
+logging.disable(logging.CRITICAL)
+warnings.simplefilter("ignore")
+asyncio.run(serve())
