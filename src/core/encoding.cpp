@@ -136,6 +136,11 @@ std::optional<QString> from_utf8(const QByteArray& bytes)
     return Decoder("UTF-8").strict(bytes);
 }
 
+std::optional<QString> from_encoding(const QByteArray& name, const QByteArray& bytes)
+{
+    return Decoder(name.constData()).strict(bytes);
+}
+
 QString decode_text(const QByteArray& bytes)
 {
     // Short UTF-8 texts are often valid GBK too, so the file's own word comes first.

@@ -21,6 +21,9 @@ QByteArray to_gbk(QStringView text);
 std::optional<QString> from_gbk(const QByteArray& bytes);
 std::optional<QString> from_utf8(const QByteArray& bytes);
 
+/// Likewise for any encoding that iconv knows by this name. Throws when it knows none.
+std::optional<QString> from_encoding(const QByteArray& name, const QByteArray& bytes);
+
 /// Decodes a text of unknown encoding: UTF-8 where it says so itself, else GBK, else UTF-8, else
 /// whatever it looks like. Throws when there is no decoder for that.
 QString decode_text(const QByteArray& bytes);

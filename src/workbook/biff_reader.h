@@ -1,0 +1,52 @@
+#pragma once
+
+#include "workbook/biff.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtEndian>
+
+#include <array>
+
+namespace velmo::workbook::biff {
+
+/// Walks through records. A record's data runs on through the Continue records behind it; reading
+/// beyond that, or beyond the stream, throws.
+class Reader
+{
+public:
+    /// Stands before the record at `offset`. `stream` must outlive the reader.
+    Reader(const QByteArray& stream, qint64 offset);
+
+    /// Moves to the next record.
+    Record next();
+    bool has_next() const { return m_stream_end - m_record_end >= header_size; }
+
+    /// The bytes left in this record, without its continuations.
+    int remaining() const { return int(m_record_end - m_position); }
+    bool has_data();
+
+    template <typename Integer>
+    Integer read()
+    {
+        std::array<char, sizeof(Integer)> bytes;
+        copy(bytes.data(), bytes.size());
+        return qFromLittleEndian<Integer>(bytes.data());
+    }
+
+    void skip(qint64 size) { copy(nullptr, size); }
+    QByteArray read_bytes(quint16 size);
+
+    /// The rest of a BIFF8 string whose length has been read. Formats and phonetics are dropped.
+    QString read_unicode(quint16 length);
+
+private:
+    bool enter_continuation();
+    void copy(char* target, qint64 size);
+
+    const char* m_stream_end;
+    const char* m_record_end;
+    const char* m_position;
+};
+
+} // namespace velmo::workbook::biff
