@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/invoice_row.h"
+#include "core/settings.h"
+
+// The invoice calculator: rows in, rows out. What the user has to put right in the list is thrown
+// as a Refusal; a number that cannot be read, divided by or rounded, as an Error.
+
+namespace velmo::fapiao {
+
+/// Completes and checks every line: the third of quantity, price and amount, then tax, discount
+/// and line number. A line without a buyer continues the one above. A line that gives its amount
+/// alone comes back with a quantity of 0.
+InvoiceRows calculate(const StoredRows& rows, const Settings& settings);
+
+/// The same for lines that have been calculated before and so have a rate, such as merged ones.
+InvoiceRows calculate(InvoiceRows rows, const Settings& settings);
+
+/// The line's `dj` as the issuing programs take it: with 18 places, or on an electronic invoice
+/// with 6 where these reproduce the amount.
+Decimal rounded_price(const InvoiceRow& line, InvoiceKind kplx);
+
+/// Gives every line a buyer name, a document number and the joined remarks of its document.
+StoredRows add_bz(StoredRows rows);
+
+/// Joins a buyer's lines of the same goods, rate and price (to `hbsw` places) into the first of
+/// them, across documents. The amounts of a joined line are 0 until it is calculated again.
+InvoiceRows merge(InvoiceRows rows, int hbsw, PriceType djlx);
+
+} // namespace velmo::fapiao
