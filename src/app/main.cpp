@@ -1,16 +1,14 @@
+#include "app/dirur_qt.h"
 #include "app/shortcut.h"
+#include "app/startup.h"
 #include "core/encoding.h"
 #include "core/error.h"
 #include "core/ini_settings.h"
 #include "core/paths.h"
-#include "core/schema.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -20,22 +18,9 @@ using namespace velmo;
 
 namespace {
 
-/// Opens Qt's default connection, which serves the views, creating the database at the first start.
-void open_database()
-{
-    if (!QFileInfo::exists(paths::database))
-        database_init();
-    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE");
-    database.setDatabaseName(QDir::current().filePath(paths::database));
-    if (!database.open())
-        throw Error(database.lastError().text());
-}
-
 int fail_to_start(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, "Data", text);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    show_box(nullptr, QMessageBox::Warning, "Data", text);
     return EXIT_FAILURE;
 }
 
@@ -59,15 +44,14 @@ int main(int argc, char* argv[])
     QApplication::setStyle("Fusion");
     QApplication::setWindowIcon(QIcon(paths::icon));
 
-    IniSettings ini;
     try {
-        open_database();
-        ini = load_ini_settings();
+        const ViewConnection connection;
+        DirurQt window(load_ini_settings());
+        window.show();
+        return QApplication::exec();
+    } catch (const StartAborted& aborted) {
+        return aborted.exit_status;
     } catch (const Error& error) {
         return fail_to_start("Database Error: " + error.text());
     }
-
-    QMainWindow window;
-    window.show();
-    return QApplication::exec();
 }

@@ -1,0 +1,140 @@
+#include "app/dirur_qt.h"
+
+#include "app/about_tab.h"
+#include "app/agreement.h"
+#include "app/main_list.h"
+#include "app/option_boxes.h"
+#include "app/settings_controller.h"
+#include "app/startup.h"
+#include "core/files.h"
+#include "ui/dialogs.h"
+#include "ui/documents.h"
+#include "ui/form.h"
+#include "ui/guard.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace velmo {
+
+namespace {
+
+constexpr QColor window_colour(159, 195, 245);
+
+} // namespace
+
+DirurQt::DirurQt(IniSettings ini)
+    : m_ini(std::move(ini))
+    , m_form(std::make_unique<Ui_MainWindow>())
+{
+    m_form->setupUi(this);
+    my_init();
+}
+
+DirurQt::~DirurQt()
+{
+    // The widgets outlive this object's members, and the tabs change as their pages go.
+    m_form->tabWidget->blockSignals(true);
+    while (!m_controllers.empty()) // a controller may use those made before it
+        m_controllers.pop_back();
+}
+
+template <typename Controller, typename... Arguments>
+Controller& DirurQt::add_controller(Arguments&&... arguments)
+{
+    const auto controller =
+        std::make_shared<Controller>(*this, std::forward<Arguments>(arguments)...);
+    m_controllers.push_back(controller);
+    return *controller;
+}
+
+void DirurQt::my_init()
+{
+    claim_run_marker(this);
+    set_up_frame();
+    if (!QFileInfo::exists(paths::translation))
+        msgbox(this, "依赖文件不存在：qt_zh_CN.qm。");
+    reset_goods_tables(this);
+
+    m_settings = &add_controller<SettingsController>();
+    m_settings->start();
+    set_up_tabs(); // after the load, which must not set off their slots
+    connect(m_form->tabWidget, &QTabWidget::currentChanged, this, &DirurQt::tab_change);
+}
+
+void DirurQt::set_up_frame()
+{
+    const QString contact = m_ini.my_soft_qq.isEmpty() ? "" : "QQ" + m_ini.my_soft_qq;
+    setWindowTitle(QStringList{my_soft_name, my_soft_version, contact}.join(' '));
+
+    QPalette colours;
+    colours.setColor(backgroundRole(), window_colour);
+    setPalette(colours);
+
+    m_form->generate_excel_pushButton->hide();
+    m_form->help_textBrowser->setHtml(read_document("help.html"));
+}
+
+/// Each controller sets up its widgets and connects them.
+void DirurQt::set_up_tabs()
+{
+    m_main_list = &add_controller<MainList>();
+    m_agreement = &add_controller<Agreement>();
+    add_controller<OptionBoxes>();
+    add_controller<AboutTab>();
+}
+
+void DirurQt::tab_change()
+{
+    const int previous = std::exchange(m_current_tab_index, m_form->tabWidget->currentIndex());
+    Q_EMIT page_left(m_form->tabWidget->widget(previous));
+}
+
+void DirurQt::closeEvent(QCloseEvent* event)
+{
+    m_settings->save_unasked();
+    guard(this, "删除启动记录文件失败，原因：", [] { remove_file(paths::run_marker); });
+    event->accept();
+}
+
+const Settings& DirurQt::settings() const
+{
+    return m_settings->settings();
+}
+
+void DirurQt::get_config_from_interface()
+{
+    m_settings->get_config_from_interface();
+}
+
+void DirurQt::set_default_buyer(const QString& name)
+{
+    m_settings->set_default_buyer(name);
+}
+
+void DirurQt::set_default_seller(const QString& name)
+{
+    m_settings->set_default_seller(name);
+}
+
+bool DirurQt::agree_detect()
+{
+    return m_agreement->agree_detect();
+}
+
+void DirurQt::start_job(Job job, ReportHandler handler)
+{
+    m_worker.start_job(std::move(job),
+                       [this, handler = std::move(handler)](const WorkerReport& report) {
+                           guard(this, [&] { handler(report); });
+                       });
+}
+
+void DirurQt::main_fetchall()
+{
+    m_main_list->main_fetchall();
+}
+
+} // namespace velmo

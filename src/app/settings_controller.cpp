@@ -1,0 +1,147 @@
+#include "app/settings_controller.h"
+
+#include "app/settings_form.h"
+#include "core/cipher.h"
+#include "core/text.h"
+#include "ui/form.h"
+#include "ui/guard.h"
+
+#include <QScopeGuard>
+
+namespace velmo {
+
+namespace {
+
+constexpr auto save_prefix = "get_config_from_interface error:";
+
+} // namespace
+
+SettingsController::SettingsController(WindowContext& window)
+    : m_window(window)
+    , m_form(window.form())
+{
+}
+
+void SettingsController::start()
+{
+    get_config_from_database();
+    connect_widgets();
+    save_unasked();
+}
+
+void SettingsController::get_config_from_interface()
+{
+    guard(m_window.widget(), save_prefix, [this] {
+        const StoredSettings stored = shown_settings(m_form);
+        publish(stored);
+        store(stored);
+    });
+}
+
+void SettingsController::save_unasked()
+{
+    if (m_keeps_stored_config)
+        guard(m_window.widget(), save_prefix, [this] { publish(shown_settings(m_form)); });
+    else
+        get_config_from_interface();
+}
+
+void SettingsController::set_default_buyer(const QString& name)
+{
+    Database().execute("UPDATE config SET current_gfmc=?", {name});
+    m_form.gfmc_label->setText(name);
+    m_settings.current_gfmc = name;
+}
+
+void SettingsController::set_default_seller(const QString& name)
+{
+    Database().execute("UPDATE config SET current_xfmc=?", {name});
+    m_form.xfmc_label->setText(name);
+    m_settings.current_xfmc = name; // the seller's details follow with the next save
+}
+
+void SettingsController::get_config_from_database()
+{
+    guard(m_window.widget(), "get_config_from_database error:", [this] {
+        Database database;
+        show_settings(m_form, read_config(database));
+        m_keeps_stored_config = false;
+        load_account();
+    });
+}
+
+void SettingsController::load_account()
+{
+    Database database;
+    const Account account = read_account(database);
+    m_form.lineEdit->setText(account.username);
+    m_keeps_stored_username = false;
+    if (!account.password.isEmpty())
+        m_form.lineEdit_3->setText(
+            EncryptData(m_window.ini().cipher_key).decrypt(account.password));
+    m_keeps_stored_password = false;
+}
+
+/// The other settings widgets go along with the next save.
+void SettingsController::connect_widgets()
+{
+    const auto save = &SettingsController::get_config_from_interface;
+    for (QComboBox* box : {m_form.kprj_comboBox, m_form.kplx_comboBox, m_form.djlx_comboBox,
+                           m_form.fpbb_comboBox, m_form.chaifen_leijia_mode_comboBox})
+        connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, save);
+    for (QDoubleSpinBox* box : {m_form.fp_low_per_doubleSpinBox, m_form.fp_up_per_doubleSpinBox})
+        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, save);
+    for (QCheckBox* box : {m_form.is_match_gfxx_checkBox, m_form.is_match_spbm_checkBox,
+                           m_form.is_cflj_checkBox, m_form.is_no_oil_checkBox})
+        connect(box, &QCheckBox::stateChanged, this, save);
+    connect(m_form.spbm_bbh_lineEdit, &QLineEdit::textChanged, this, save);
+
+    connect(m_form.lineEdit, &QLineEdit::textChanged, this,
+            [this] { m_keeps_stored_username = false; });
+    connect(m_form.lineEdit_3, &QLineEdit::textChanged, this,
+            [this] { m_keeps_stored_password = false; });
+}
+
+Account SettingsController::shown_account() const
+{
+    return {.username = strip(m_form.lineEdit->text()),
+            .password = strip(m_form.lineEdit_3->text())};
+}
+
+/// Commands go on after a failed save, so the record follows the widgets even when the database
+/// cannot be read. The seller then keeps the details last known.
+void SettingsController::publish(const StoredSettings& stored)
+{
+    const auto derive = qScopeGuard([&] {
+        m_settings = derive_settings(stored, m_seller, shown_account(), m_window.ini().my_soft_qq);
+    });
+    if (m_seller.xfmc != stored.current_xfmc)
+        m_seller = {.xfmc = stored.current_xfmc};
+    Database database;
+    m_seller = find_seller(database, stored.current_xfmc);
+}
+
+void SettingsController::store(const StoredSettings& stored)
+{
+    Database database;
+    Transaction transaction(database);
+    write_config(database, stored, m_settings);
+    write_account(database, account_to_store(database));
+    transaction.commit();
+    m_keeps_stored_config = false;
+}
+
+Account SettingsController::account_to_store(Database& database) const
+{
+    const Account shown = shown_account();
+    Account account = read_account(database);
+    if (!m_keeps_stored_username)
+        account.username = shown.username;
+    if (!m_keeps_stored_password) {
+        const EncryptData cipher(m_window.ini().cipher_key);
+        account.password = shown.password.isEmpty() ? "" : cipher.encrypt(shown.password);
+    }
+    return account;
+}
+
+} // namespace velmo

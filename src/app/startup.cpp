@@ -1,0 +1,72 @@
+#include "app/startup.h"
+
+#include "core/database.h"
+#include "core/error.h"
+#include "core/files.h"
+#include "core/schema.h"
+#include "ui/dialogs.h"
+#include "ui/guard.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <cstdlib>
+
+namespace velmo {
+
+namespace {
+
+constexpr auto running = "1";
+constexpr auto failure_prefix = "错误信息：";
+
+bool is_marked_as_running()
+{
+    QFile marker(paths::run_marker);
+    return marker.open(QIODevice::ReadOnly) && marker.read(1) == running;
+}
+
+} // namespace
+
+ViewConnection::ViewConnection()
+{
+    if (!QFileInfo::exists(paths::database))
+        database_init();
+    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE");
+    database.setDatabaseName(QDir::current().filePath(paths::database));
+    if (!database.open())
+        throw Error(database.lastError().text());
+}
+
+ViewConnection::~ViewConnection()
+{
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+}
+
+void claim_run_marker(QWidget* window)
+{
+    if (is_marked_as_running()) {
+        const auto answer = show_box(window, QMessageBox::Information, "提示",
+                                     "已有主程序在运行。\n选择Yes,强制启动，选择No,退出启动。",
+                                     QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::No)
+            throw StartAborted{EXIT_SUCCESS};
+    }
+    guard(window, failure_prefix, [] { write_bytes(paths::run_marker, running); });
+}
+
+void reset_goods_tables(QWidget* window)
+{
+    const bool is_usable = guard(window, failure_prefix, [] {
+        if (Database().rows("PRAGMA table_info(main)").empty())
+            throw Refusal("主表尚未创建，取值错误。");
+    });
+    if (!is_usable) {
+        QFile::remove(paths::run_marker);
+        throw StartAborted{EXIT_FAILURE};
+    }
+    my_sqlite("DELETE FROM main");
+    my_sqlite("DELETE FROM shadow");
+}
+
+} // namespace velmo

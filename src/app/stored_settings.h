@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/database.h"
+#include "core/settings.h"
+
+#include <QStringList>
+
+namespace velmo {
+
+inline constexpr int max_hbsw = 18;
+
+/// The names to choose from for drawer, payee or reviewer, and the chosen one.
+struct NameList
+{
+    QStringList names{QString()};
+    int index = 0;
+
+    /// The stripped `items` without blanks and repeats, and `chosen` appended if it is missing.
+    static NameList from(const QStringList& items, const QString& chosen);
+};
+
+/// The settings as the widgets show them and table `config` holds them.
+struct StoredSettings
+{
+    QString kprj = "航信";
+    QString kplx = "专普";
+    QString spbm_bbh = "39.0";
+    QString djlx = "含税";
+    QString djsf = "数量金额";
+    NameList kpr;
+    NameList skr;
+    NameList fhr;
+    double fp_bb = 10;
+    double fp_low_per = 95;
+    double fp_up_per = 100;
+    QString cflj_mode = "数量取整";
+    double cflj_max_row = 2000;
+    bool keep_djsl = true;
+    bool is_match_gfxx = false;
+    bool is_match_spbm = false;
+    QString current_gfmc = "A";
+    QString current_xfmc = "B";
+    bool is_cflj = true;
+    bool is_djhb = false;
+    int hbsw = 8;
+    bool is_no_oil = true;
+};
+
+/// The smart-coding account. In table `smart_spbm_config` the password is enciphered.
+struct Account
+{
+    QString username;
+    QString password;
+};
+
+struct Seller
+{
+    QString xfmc;
+    QString xfsh;
+    QString xfdzdh;
+    QString xfyhzh;
+};
+
+/// The record that the jobs work with.
+Settings derive_settings(const StoredSettings& stored, const Seller& seller, const Account& account,
+                         const QString& soft_qq);
+
+/// The customer of that name; just the name when the library lacks it.
+Seller find_seller(Database& database, const QString& name);
+
+/// The defaults unless `config` has exactly one row, and the default for each unusable value.
+StoredSettings read_config(Database& database);
+void write_config(Database& database, const StoredSettings& stored, const Settings& derived);
+
+Account read_account(Database& database);
+void write_account(Database& database, const Account& account);
+
+} // namespace velmo
