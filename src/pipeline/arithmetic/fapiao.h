@@ -27,4 +27,8 @@ StoredRows add_bz(StoredRows rows);
 /// them, across documents. The amounts of a joined line are 0 until it is calculated again.
 InvoiceRows merge(InvoiceRows rows, int hbsw, PriceType djlx);
 
+/// Lays calculated lines, each with a quantity, out into invoices within the bounds and the line
+/// limit, and cuts the lines that do not fit. Ids, invoices and their lines are numbered from 1.
+InvoiceRows chaifen(const InvoiceRows& rows, const Settings& settings);
+
 } // namespace velmo::fapiao

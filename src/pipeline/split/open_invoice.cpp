@@ -1,0 +1,54 @@
+#include "pipeline/split/open_invoice.h"
+
+#include "pipeline/arithmetic/line_steps.h"
+
+namespace velmo::fapiao {
+
+Bounds invoice_bounds(const Settings& settings)
+{
+    // 10,000 yuan times one per cent. The products stay doubles, rounding errors included.
+    constexpr int yuan_per_unit = 100;
+    const double lower = settings.fp_bb * settings.fp_low_per * yuan_per_unit;
+    double upper = settings.fp_bb * settings.fp_up_per * yuan_per_unit;
+    if (settings.fp_up_per == 100)
+        upper -= 0.01; // an invoice must stay below its legal limit
+    return {Decimal::from_double(lower), Decimal::from_double(upper)};
+}
+
+OpenInvoice::OpenInvoice(const Settings& settings)
+{
+    if (settings.kplx != InvoiceKind::Purchase)
+        m_max_row = settings.cflj_max_row;
+}
+
+void OpenInvoice::make_room_for(const InvoiceRow& line)
+{
+    if (is_beyond_limit(m_next_xh + line_count(line) - 1))
+        close();
+}
+
+void OpenInvoice::add(InvoiceRow row)
+{
+    row.id = std::ssize(m_rows) + 1;
+    row.djh = QString::number(m_djh);
+    row.xh = m_next_xh;
+
+    m_c_fpje = m_c_fpje + row.je - row.zk;
+    m_billed += my_round(row.je) - my_round(row.zk);
+    m_next_xh += line_count(row);
+    m_rows.push_back(std::move(row));
+
+    if (is_beyond_limit(m_next_xh))
+        close();
+}
+
+void OpenInvoice::close()
+{
+    if (is_empty())
+        return;
+    ++m_djh;
+    m_next_xh = 1;
+    m_c_fpje = m_billed = Decimal();
+}
+
+} // namespace velmo::fapiao

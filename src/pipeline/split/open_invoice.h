@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/invoice_row.h"
+#include "core/settings.h"
+
+#include <optional>
+
+namespace velmo::fapiao {
+
+/// An invoice is full from `fpxx` on and never passes `fpsx`; both in yuan without tax.
+struct Bounds
+{
+    Decimal fpxx;
+    Decimal fpsx;
+};
+
+/// The bounds as the settings give them, in whatever order.
+Bounds invoice_bounds(const Settings& settings);
+
+/// What a line adds to its invoice: the amount without tax, less the discount.
+inline Decimal net_amount(const InvoiceRow& line)
+{
+    return line.je - line.zk;
+}
+
+/// The invoice being filled, behind the rows of those already closed. It alone gives out ids,
+/// invoice numbers and line numbers, and it keeps the line limit.
+class OpenInvoice
+{
+public:
+    explicit OpenInvoice(const Settings& settings);
+
+    bool is_empty() const { return m_next_xh == 1; }
+    /// The sum of the rows' net amounts.
+    const Decimal& c_fpje() const { return m_c_fpje; }
+    /// The same sum with every amount and discount in cents, as the invoice will show them.
+    const Decimal& billed() const { return m_billed; }
+    Decimal amount_with(const InvoiceRow& line) const { return net_amount(line) + m_c_fpje; }
+
+    /// Closes the invoice if it has no line numbers left for `line` and its discount.
+    void make_room_for(const InvoiceRow& line);
+
+    /// Writes the row, and closes the invoice if that was its last line.
+    void add(InvoiceRow row);
+
+    /// Goes on to the next invoice. An empty one stays open, so no number is skipped.
+    void close();
+
+    InvoiceRows take_rows() { return std::move(m_rows); }
+
+private:
+    bool is_beyond_limit(qint64 xh) const { return m_max_row && xh > *m_max_row; }
+
+    std::optional<int> m_max_row;
+    InvoiceRows m_rows;
+    qint64 m_djh = 1;
+    qint64 m_next_xh = 1;
+    Decimal m_c_fpje;
+    Decimal m_billed;
+};
+
+} // namespace velmo::fapiao

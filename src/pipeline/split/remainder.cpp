@@ -1,0 +1,160 @@
+#include "pipeline/split/remainder.h"
+
+#include "pipeline/arithmetic/line_steps.h"
+
+#include <algorithm>
+
+namespace velmo::fapiao {
+
+namespace {
+
+/// 航信 takes amounts unrounded, the others in cents.
+Decimal amount_for(IssuingProgram kprj, const Decimal& je)
+{
+    return kprj == IssuingProgram::Hangxin ? je : my_round(je);
+}
+
+Decimal amount_without_tax(const InvoiceRow& line, IssuingProgram kprj)
+{
+    return amount_for(kprj, line.hsje / (1 + line.slv));
+}
+
+void derive_tax(InvoiceRow& part)
+{
+    part.se = my_round(part.sl * part.dj * part.slv);
+    part.hsje = my_round(part.je) + part.se;
+}
+
+void derive_prices(InvoiceRow& part)
+{
+    part.dj = part.je / part.sl;
+    part.hsdj = part.dj * (1 + part.slv);
+}
+
+Decimal with_its_tax(const Decimal& zk, const Decimal& slv)
+{
+    return my_round(zk) + my_round(zk * slv);
+}
+
+void set_discount(InvoiceRow& part, const Decimal& zk)
+{
+    if (part.zklv > 0) {
+        part.zk = my_round(zk);
+        part.hszk = with_its_tax(part.zk, part.slv);
+    } else {
+        part.zk = part.hszk = Decimal();
+    }
+}
+
+/// The rounded parts can have taken a little too much or too little of a discount.
+Decimal limited(const Decimal& discount, const Decimal& amount)
+{
+    return discount < 0 ? Decimal() : std::min(discount, amount);
+}
+
+} // namespace
+
+void price_by_quantity(InvoiceRow& line, IssuingProgram kprj)
+{
+    line.je = amount_for(kprj, line.sl * line.dj);
+    derive_tax(line);
+}
+
+void divide_amount_with_tax(InvoiceRow& line, IssuingProgram kprj)
+{
+    line.je = amount_without_tax(line, kprj);
+    line.se = kprj == IssuingProgram::Hangxin ? my_round(line.je * line.slv) : line.hsje - line.je;
+}
+
+Remainder::Remainder(InvoiceRow line, const Settings& settings)
+    : m_settings(settings)
+    , m_line(std::move(line))
+{
+    const bool has_discount = m_line.zklv > 0;
+    if (is_with_tax())
+        m_line.zk = has_discount ? my_round(m_line.hszk / (1 + m_line.slv)) : Decimal();
+    else
+        m_line.hszk = has_discount ? with_its_tax(m_line.zk, m_line.slv) : Decimal();
+}
+
+bool Remainder::is_used_up() const
+{
+    return m_line.sl * m_line.dj <= 0 || my_round(last_amount()) <= 0;
+}
+
+InvoiceRow Remainder::part_by_quantity(const Decimal& sl) const
+{
+    InvoiceRow part = m_line;
+    if (sl.abs() <= m_line.sl.abs())
+        part.sl = sl;
+    price_by_quantity(part, m_settings.kprj);
+    set_discount(part, part.je * part.zklv);
+    return part;
+}
+
+InvoiceRow Remainder::part_by_amount(const Decimal& je) const
+{
+    InvoiceRow part = m_line;
+    part.je = my_round(std::min(je, last_amount()));
+    derive_prices(part);
+    derive_tax(part);
+    set_discount(part, part.je * part.zklv);
+    return part;
+}
+
+InvoiceRow Remainder::last_part() const
+{
+    return is_with_tax() ? last_part_with_tax() : last_part_without_tax();
+}
+
+void Remainder::take(const InvoiceRow& part)
+{
+    if (!keeps_quantity())
+        m_line.sl -= part.sl;
+    m_line.je -= part.je;
+    m_line.hsje -= part.hsje;
+    m_line.zk -= part.zk;
+    m_line.hszk -= part.hszk;
+}
+
+Decimal Remainder::last_amount() const
+{
+    if (is_with_tax())
+        return amount_without_tax(m_line, m_settings.kprj);
+    return keeps_quantity() ? m_line.je : amount_for(m_settings.kprj, m_line.sl * m_line.dj);
+}
+
+InvoiceRow Remainder::last_part_with_tax() const
+{
+    InvoiceRow part = m_line;
+    divide_amount_with_tax(part, m_settings.kprj);
+
+    const bool in_cents = m_settings.kprj != IssuingProgram::Hangxin;
+    if (keeps_quantity())
+        derive_prices(part);
+    else if (in_cents && m_settings.djsf == PriceMethod::FromAmount)
+        part.dj = part.je / part.sl;
+    else if (in_cents && my_round(part.dj * part.sl) != part.je)
+        part.dj = (part.je / part.sl).rounded(price_places, Rounding::HalfEven);
+
+    if (part.zklv > 0) {
+        part.hszk = limited(part.hszk, part.hsje);
+        part.zk = my_round(part.hszk / (1 + part.slv));
+    } else {
+        part.zk = part.hszk = Decimal();
+    }
+    return part;
+}
+
+InvoiceRow Remainder::last_part_without_tax() const
+{
+    InvoiceRow part = m_line;
+    part.je = last_amount();
+    if (keeps_quantity())
+        derive_prices(part);
+    derive_tax(part);
+    set_discount(part, limited(part.zk, my_round(part.je)));
+    return part;
+}
+
+} // namespace velmo::fapiao

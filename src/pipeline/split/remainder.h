@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/invoice_row.h"
+#include "core/settings.h"
+
+namespace velmo::fapiao {
+
+/// Sets the line's amount, tax and amount with tax from its quantity and price.
+void price_by_quantity(InvoiceRow& line, IssuingProgram kprj);
+
+/// Sets the line's amount and tax from its amount with tax.
+void divide_amount_with_tax(InvoiceRow& line, IssuingProgram kprj);
+
+/// What is not yet written of a line that is being cut, and the parts that can be made of it.
+///
+/// Each part is rounded on its own. The last one takes what is left of the value that the list
+/// gave: the amount with tax, or the quantity or amount without.
+class Remainder
+{
+public:
+    /// The line's `zklv` must be the share of its discount, which every part takes over.
+    Remainder(InvoiceRow line, const Settings& settings);
+
+    const InvoiceRow& line() const { return m_line; }
+
+    /// Whether nothing is left that could be billed.
+    bool is_used_up() const;
+
+    /// A part of `sl` units, but no more than are left, at the line's price.
+    InvoiceRow part_by_quantity(const Decimal& sl) const;
+    /// A part of the amount `je`, but no more than is left, with the line's whole quantity.
+    InvoiceRow part_by_amount(const Decimal& je) const;
+    InvoiceRow last_part() const;
+
+    void take(const InvoiceRow& part);
+
+private:
+    bool is_with_tax() const { return m_settings.djlx == PriceType::WithTax; }
+    bool keeps_quantity() const { return m_settings.cflj_mode == SplitMode::UnitPrice; }
+
+    /// The `je` of the last part.
+    Decimal last_amount() const;
+    InvoiceRow last_part_with_tax() const;
+    InvoiceRow last_part_without_tax() const;
+
+    const Settings& m_settings;
+    InvoiceRow m_line;
+};
+
+} // namespace velmo::fapiao

@@ -1,0 +1,204 @@
+#include "core/error.h"
+#include "pipeline/arithmetic/fapiao.h"
+#include "pipeline/split/open_invoice.h"
+#include "pipeline/split/quantity_search.h"
+#include "pipeline/split/remainder.h"
+
+#include <algorithm>
+
+namespace velmo::fapiao {
+
+namespace {
+
+/// A line that needs more is a slip, such as a bar code for a quantity, and would fill the memory.
+constexpr int max_invoices_per_line = 1'000'000;
+
+Refusal cannot_cut(const InvoiceRow& line)
+{
+    return Refusal(QString("商品“%1”无法拆分，请检查数量、单价和发票上限。").arg(line.spmc));
+}
+
+/// The share of the line's discount, however the list gave it.
+Decimal discount_rate(const InvoiceRow& line, PriceType djlx)
+{
+    if (djlx == PriceType::WithTax)
+        return line.hszk > 0 ? line.hszk / line.hsje : Decimal();
+    return line.zk > 0 ? line.zk / line.je : Decimal();
+}
+
+class Splitter
+{
+public:
+    explicit Splitter(const Settings& settings);
+
+    InvoiceRows split(const InvoiceRows& rows);
+
+private:
+    void place(InvoiceRow line);
+    void cut(InvoiceRow line);
+
+    // Each of these two has finished the line when it returns true.
+    bool write_last_part(const Remainder& rest);
+    bool move_whole(const InvoiceRow& line);
+
+    /// The part that fills the open invoice; nothing when it has no room for one.
+    std::optional<InvoiceRow> filling_part(const Remainder& rest) const;
+    std::optional<InvoiceRow> whole_quantity_part(const Remainder& rest) const;
+    InvoiceRow decimal_quantity_part(const Remainder& rest) const;
+    std::optional<InvoiceRow> unit_price_part(const Remainder& rest) const;
+
+    Decimal fitting_quantity(const InvoiceRow& line) const;
+
+    const Settings& m_settings;
+    Bounds m_bounds;
+    OpenInvoice m_invoice;
+};
+
+Splitter::Splitter(const Settings& settings)
+    : m_settings(settings)
+    , m_bounds(invoice_bounds(settings))
+    , m_invoice(settings)
+{
+    m_bounds.fpxx = std::min(m_bounds.fpxx, m_bounds.fpsx);
+}
+
+InvoiceRows Splitter::split(const InvoiceRows& rows)
+{
+    const InvoiceRow* former = nullptr;
+    for (const InvoiceRow& line : rows) {
+        if (former && (line.gfmc != former->gfmc || line.djh != former->djh))
+            m_invoice.close();
+        place(line);
+        former = &line;
+    }
+    return m_invoice.take_rows();
+}
+
+void Splitter::place(InvoiceRow line)
+{
+    line.zklv = discount_rate(line, m_settings.djlx);
+    m_invoice.make_room_for(line);
+
+    const Decimal amount = m_invoice.amount_with(line);
+    if (amount > m_bounds.fpsx) {
+        cut(std::move(line));
+        return;
+    }
+    m_invoice.add(std::move(line));
+    if (amount >= m_bounds.fpxx)
+        m_invoice.close();
+}
+
+void Splitter::cut(InvoiceRow line)
+{
+    if (line.kce > 0)
+        throw Refusal("模板中包含扣除额，则自动拆分累加，必须设置为：不勾选。");
+    if (net_amount(line) > m_bounds.fpsx * max_invoices_per_line)
+        throw cannot_cut(line);
+
+    Remainder rest(std::move(line), m_settings);
+    m_invoice.make_room_for(rest.line()); // its discount can have become a cent where it was none
+    do {
+        if (write_last_part(rest) || move_whole(rest.line()))
+            return;
+
+        if (auto part = filling_part(rest); part && my_round(part->je) > 0) {
+            rest.take(*part);
+            m_invoice.add(std::move(*part));
+        } else if (m_invoice.is_empty()) {
+            throw cannot_cut(rest.line());
+        }
+        m_invoice.close();
+    } while (!rest.is_used_up());
+}
+
+bool Splitter::write_last_part(const Remainder& rest)
+{
+    if (m_invoice.amount_with(rest.line()) >= m_bounds.fpsx)
+        return false;
+    // The last part is worked out anew and can come out a few cents above the remainder.
+    InvoiceRow part = rest.last_part();
+    if (m_invoice.amount_with(part) > m_bounds.fpsx)
+        return false;
+
+    m_invoice.add(std::move(part));
+    if (m_invoice.c_fpje() >= m_bounds.fpxx)
+        m_invoice.close();
+    return true;
+}
+
+/// 原数模式: a line that a new invoice can hold goes there uncut.
+bool Splitter::move_whole(const InvoiceRow& line)
+{
+    const bool is_moved = m_settings.cflj_mode == SplitMode::WholeQuantity
+                          && m_settings.is_small_no_chaifen && m_invoice.c_fpje() > 0
+                          && net_amount(line) < m_bounds.fpsx && fitting_quantity(line) >= 1;
+    if (is_moved) {
+        m_invoice.close();
+        m_invoice.add(line);
+    }
+    return is_moved;
+}
+
+std::optional<InvoiceRow> Splitter::filling_part(const Remainder& rest) const
+{
+    if (m_settings.cflj_mode == SplitMode::WholeQuantity)
+        return whole_quantity_part(rest);
+    if (m_settings.cflj_mode == SplitMode::DecimalQuantity)
+        return decimal_quantity_part(rest);
+    return unit_price_part(rest);
+}
+
+std::optional<InvoiceRow> Splitter::whole_quantity_part(const Remainder& rest) const
+{
+    if (const Decimal cf_sl = fitting_quantity(rest.line()); cf_sl >= 1)
+        return rest.part_by_quantity(cf_sl.rounded(0, Rounding::Down));
+    if (rest.line().dj > m_bounds.fpsx) // no invoice could hold a whole unit
+        return decimal_quantity_part(rest);
+    return std::nullopt;
+}
+
+InvoiceRow Splitter::decimal_quantity_part(const Remainder& rest) const
+{
+    const Decimal cf_sl = fitting_quantity(rest.line());
+    QString digits = cf_sl.plain_text();
+    if (!digits.contains('.'))
+        digits += ".0";
+    const Decimal sl = search_quantity(digits, rest.line(), m_invoice.c_fpje(), m_bounds);
+    return rest.part_by_quantity(sl.is_zero() ? cf_sl : sl);
+}
+
+std::optional<InvoiceRow> Splitter::unit_price_part(const Remainder& rest) const
+{
+    const Decimal& zklv = rest.line().zklv;
+    if (zklv >= 1) // a free line fills nothing; only its rounding made it overflow
+        return std::nullopt;
+
+    // A cent for each value that is rounded: the amount, and the discount if there is one.
+    const Decimal margin(zklv > 0 ? "0.02" : "0.01");
+    const auto part_above = [&](const Decimal& filled) {
+        return rest.part_by_amount((m_bounds.fpsx - margin - filled) / (1 - zklv));
+    };
+
+    // The unrounded amounts of 航信 can add up to less than their cents do.
+    InvoiceRow part = part_above(m_invoice.c_fpje());
+    if (m_invoice.billed() + net_amount(part) > m_bounds.fpsx)
+        part = part_above(m_invoice.billed());
+    return part;
+}
+
+/// The quantity that fills the open invoice. With a discount it errs on the low side, since
+/// 1 + rate is less than 1 / (1 − rate).
+Decimal Splitter::fitting_quantity(const InvoiceRow& line) const
+{
+    return (m_bounds.fpsx - m_invoice.c_fpje()) * (1 + line.zklv) / line.dj;
+}
+
+} // namespace
+
+InvoiceRows chaifen(const InvoiceRows& rows, const Settings& settings)
+{
+    return Splitter(settings).split(rows);
+}
+
+} // namespace velmo::fapiao

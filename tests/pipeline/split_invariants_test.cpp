@@ -1,0 +1,123 @@
+#include "pipeline/arithmetic/fapiao.h"
+#include "pipeline/split/open_invoice.h"
+#include "support/line_text.h"
+#include "support/testing.h"
+
+#include <random>
+
+// Random lists under random settings, for what must hold whatever is cut and how.
+
+namespace velmo::fapiao {
+namespace {
+
+class Dice
+{
+public:
+    int below(int limit) { return int(m_engine() % limit); }
+
+    QString one_of(const QStringList& choices) { return choices[below(choices.size())]; }
+
+    /// A positive number below 10^`digits`, with up to `places` decimals.
+    QString number(int digits, int places)
+    {
+        QString text = QString::number(1 + below(9));
+        const int decimals = below(places + 1);
+        for (int count = below(digits + decimals); count > 0; --count)
+            text += QString::number(below(10));
+        return Decimal(text + "E-" + QString::number(decimals)).plain_text();
+    }
+
+private:
+    std::mt19937 m_engine{20'240'229};
+};
+
+QString random_choices(Dice& dice)
+{
+    return QStringList{dice.one_of({"航信", "百望", "Ukey", "百望 电子", "收购"}),
+                       dice.one_of({"", "含税倒算", "不含税", "不含税"}),
+                       dice.one_of({"", "原数模式", "数量模式", "单价模式"}),
+                       dice.one_of({"bb=1", "bb=10", "bb=10", "bb=100"}),
+                       dice.one_of({"low=0", "low=90", "low=95", "low=99.99", "low=100"}),
+                       dice.one_of({"up=100", "up=100", "up=99", "up=90", "up=33.33"}),
+                       dice.one_of({"rows=2", "rows=3", "rows=8", "rows=2000"})}
+        .join(' ');
+}
+
+/// Each line has its index for a name.
+QString random_list(Dice& dice, PriceType djlx)
+{
+    const QString prefix = djlx == PriceType::WithTax ? "hs" : "";
+    QStringList lines;
+    for (int buyer = 0; lines.size() < 12; buyer += dice.below(6) == 0) {
+        const QString sl = dice.one_of({dice.number(2, 0), dice.number(3, 3)});
+        const QString price = dice.one_of({dice.number(4, 4), dice.number(6, 2), "99000", "1000"});
+        if (const Decimal amount = Decimal(sl) * Decimal(price); amount < 1 || amount > 1'000'000)
+            continue;
+        const QString discount = dice.one_of({"", "", "zk=0.03", "zk=0.5", "zklv=0.1", "zklv=1",
+                                              "zklv=0.999", "zklv=0." + dice.number(3, 0)});
+        lines << QString("gfmc=%1 spmc=%2 sl=%3 %4dj=%5 slv=%6 %7")
+                     .arg(QString::number(buyer), QString::number(lines.size()), sl, prefix, price,
+                          dice.one_of({"0", "0.03", "0.13"}), discount);
+    }
+    return lines.join(" | ");
+}
+
+void expect_sound_invoice(DocumentRun invoice, const Settings& settings)
+{
+    Decimal total;
+    qint64 next_xh = 1;
+    for (const InvoiceRow& row : invoice) {
+        EXPECT_EQ(row.gfmc, invoice.front().gfmc);
+        EXPECT_EQ(row.xh, next_xh);
+        EXPECT_GT(my_round(row.je), 0);
+        EXPECT_GT(row.sl, 0);
+        EXPECT_GE(row.zk, 0);
+        EXPECT_LE(my_round(row.zk), my_round(row.je));
+        next_xh += row.zk.is_zero() ? 1 : 2;
+        total += row.je - row.zk;
+    }
+    EXPECT_LE(my_round(total), my_round(invoice_bounds(settings).fpsx));
+    if (settings.kplx != InvoiceKind::Purchase) {
+        EXPECT_LE(next_xh - 1, settings.cflj_max_row);
+    }
+}
+
+void expect_amounts_conserved(const InvoiceRows& lines, const InvoiceRows& rows, PriceType djlx)
+{
+    const auto amount = djlx == PriceType::WithTax ? &InvoiceRow::hsje : &InvoiceRow::je;
+    auto row = rows.begin();
+    for (const InvoiceRow& line : lines) {
+        Decimal total;
+        int parts = 0;
+        for (; row != rows.end() && row->spmc == line.spmc; ++row, ++parts)
+            total += (*row).*amount;
+        EXPECT_GT(parts, 0) << "line " << line.spmc;
+        EXPECT_LE((total - line.*amount).abs(), parts * 0.01_d) << "line " << line.spmc;
+    }
+    EXPECT_TRUE(row == rows.end());
+}
+
+TEST(Split, RandomListsGiveSoundInvoices)
+{
+    Dice dice;
+    for (int round = 0; round < 1000 && !HasFailure(); ++round) {
+        const QString choices = random_choices(dice);
+        const Settings settings = settings_of(choices);
+        const QString list = random_list(dice, settings.djlx);
+        SCOPED_TRACE((choices + ": " + list).toStdString());
+
+        const InvoiceRows lines = calculate(stored_lines(list), settings);
+        const InvoiceRows rows = chaifen(lines, settings);
+
+        expect_amounts_conserved(lines, rows, settings.djlx);
+        EXPECT_EQ(rows.back().id, std::ssize(rows));
+        int number = 0;
+        for (const DocumentRun invoice : document_runs(std::span(rows))) {
+            EXPECT_EQ(invoice.front().djh, QString::number(++number));
+            expect_sound_invoice(invoice, settings);
+        }
+    }
+}
+
+} // namespace
+} // namespace velmo::fapiao
