@@ -1,0 +1,203 @@
+#include "app/stored_settings.h"
+#include "core/cipher.h"
+#include "support/window_fixture.h"
+
+namespace velmo {
+namespace {
+
+using testing::ElementsAre;
+using SettingsWidgets = WindowTest;
+
+/// The one row of `table`, with "|" between the values.
+QString stored(const QString& columns, const QString& table = "config")
+{
+    QStringList texts;
+    for (const Values& row : Database().rows("SELECT " + columns + " FROM " + table)) {
+        for (const Value& value : row)
+            texts << to_text(value);
+    }
+    return texts.join('|');
+}
+
+Settings derived(const StoredSettings& settings)
+{
+    return derive_settings(settings, {}, {}, {});
+}
+
+TEST(DerivedSettings, CapTheLinesOfElectronicInvoicesExceptForHangxin)
+{
+    EXPECT_EQ(derived({.kprj = "百望", .kplx = "电子"}).cflj_max_row, 100);
+    EXPECT_EQ(derived({.kprj = "Ukey", .kplx = "电子", .cflj_max_row = 150}).cflj_max_row, 100);
+    EXPECT_EQ(derived({.kprj = "Ukey", .kplx = "电子", .cflj_max_row = 8}).cflj_max_row, 8);
+    EXPECT_EQ(derived({.kprj = "航信", .kplx = "电子"}).cflj_max_row, 2000);
+    EXPECT_EQ(derived({.kprj = "百望", .kplx = "专普"}).cflj_max_row, 2000);
+}
+
+TEST(DerivedSettings, KnowFourSplitModes)
+{
+    const auto mode = [](const char* text) {
+        const Settings settings = derived({.cflj_mode = text});
+        return std::pair(settings.cflj_mode, settings.is_small_no_chaifen);
+    };
+    EXPECT_EQ(mode("数量取整"), std::pair(SplitMode::WholeQuantity, false));
+    EXPECT_EQ(mode("数量模式"), std::pair(SplitMode::DecimalQuantity, false));
+    EXPECT_EQ(mode("单价模式"), std::pair(SplitMode::UnitPrice, false));
+    EXPECT_EQ(mode("原数模式"), std::pair(SplitMode::WholeQuantity, true));
+}
+
+TEST(DerivedSettings, ListEachNameOnce)
+{
+    const auto choose = [](const char* name) {
+        const NameList list = NameList::from({"P", " Q ", "P", ""}, name);
+        return QString("%1|%2|%3")
+            .arg(list.names.join(','), QString::number(list.index), derived({.kpr = list}).kpr);
+    };
+    EXPECT_EQ(choose("R"), "P,Q,R|2|R");
+    EXPECT_EQ(choose(""), "P,Q,|2| ");
+    EXPECT_EQ(choose("Q "), "P,Q|1|Q");
+}
+
+TEST_F(SettingsWidgets, FirstStartStoresTheDefaults)
+{
+    start();
+    EXPECT_EQ(stored("*"),
+              "1|Velmo|0000|航信|专普|0|39.0|含税|数量金额|0||0||0||10|95|100|数量取整|2000|"
+              "1|0|0|A|B|1|0|8|1");
+    EXPECT_EQ(stored("*", "smart_spbm_config"), "1||");
+    EXPECT_EQ(window().settings().xfmc, "B");
+}
+
+TEST_F(SettingsWidgets, EverySettingSurvivesARestart)
+{
+    Database().execute("INSERT INTO khbm VALUES(1, '乙''公司', '91X', '地址', '银行', 0)");
+    start();
+    choose("kprj_comboBox", "Ukey");
+    choose("kplx_comboBox", "收购");
+    choose("djlx_comboBox", "不含税");
+    choose("fpbb_comboBox", "0.1");
+    choose("chaifen_leijia_mode_comboBox", "原数模式");
+    form().spbm_bbh_lineEdit->setText(" 41.0 ");
+    form().fp_low_per_doubleSpinBox->setValue(80.25);
+    form().fp_up_per_doubleSpinBox->setValue(99.5);
+    answer_box(QMessageBox::Yes);
+    answer_input("3");
+    for (const char* box :
+         {"is_keep_djsl", "is_djhb", "is_match_gfxx", "is_match_spbm", "is_no_oil", "is_cflj"})
+        click(box + QString("_checkBox"));
+    window().set_default_buyer("甲");
+    window().set_default_seller("乙'公司");
+    EXPECT_EQ(stored("kprj, is_cflj, current_xfmc"), "Ukey|0|乙'公司");
+
+    // These wait for the next save, here the close.
+    choose("djsf_comboBox", "含税倒算");
+    form().kpr_comboBox->addItem("张");
+    form().kpr_comboBox->setCurrentText("李");
+    form().skr_comboBox->setCurrentText("王");
+    form().fhr_comboBox->setCurrentText("赵");
+    form().cflj_max_row_doubleSpinBox->setValue(150);
+    form().lineEdit->setText(" user ");
+    form().lineEdit_3->setText("密码");
+    restart();
+
+    EXPECT_EQ(stored("*"), "1|Velmo|0000|Ukey|收购|02|41.0|不含税|含税倒算|1|张,李|0|王|0|赵|0.1|"
+                           "80.25|99.5|原数模式|150|0|1|1|甲|乙'公司|0|1|3|0");
+    EXPECT_EQ(stored("*", "smart_spbm_config"),
+              "1|user|" + EncryptData(ini.cipher_key).encrypt("密码"));
+    const Settings& s = window().settings();
+    EXPECT_THAT((QStringList{s.kpr, s.skr, s.fhr, s.current_gfmc, s.xfsh, s.xfdzdh, s.xfyhzh,
+                             s.smart_spbm_password}),
+                ElementsAre("李", "王", "赵", "甲", "91X", "地址", "银行", "密码"));
+    EXPECT_EQ(s.djlx, PriceType::WithoutTax);
+    EXPECT_EQ(s.djsf, PriceMethod::FromPriceWithTax);
+    EXPECT_DOUBLE_EQ(s.fp_up(), 995);
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("是否确认操作?")));
+}
+
+TEST_F(SettingsWidgets, AnUnusableValueCostsOnlyItsOwnWidget)
+{
+    Database().execute("INSERT INTO config(kprj, kplx, kpr, skr, fp_bb, fp_up_per, hbsw, is_cflj) "
+                       "VALUES('百望', '无', NULL, '王', 'x', 120, -1, 0)");
+    start();
+    EXPECT_EQ(stored("kprj, kplx, kpr, skr, fp_bb, fp_up_per, hbsw, is_cflj"),
+              "百望|专普||王|10|100|8|0");
+}
+
+TEST_F(SettingsWidgets, ARowThatCannotBeReadIsReplacedOnlyByTheUser)
+{
+    Database().execute("INSERT INTO config(kprj) VALUES('百望')");
+    Database().execute("INSERT INTO smart_spbm_config VALUES(1, 'user', 'cipher')");
+    Database().execute("ALTER TABLE config RENAME TO away");
+    start();
+    Database().execute("ALTER TABLE away RENAME TO config");
+    quit();
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("get_config_from_database error:")));
+    EXPECT_EQ(stored("kprj"), "百望");
+
+    Database().execute("ALTER TABLE config RENAME TO away");
+    start();
+    Database().execute("ALTER TABLE away RENAME TO config");
+    choose("kprj_comboBox", "Ukey");
+    EXPECT_EQ(stored("kprj"), "Ukey");
+    EXPECT_EQ(stored("*", "smart_spbm_config"), "1|user|cipher");
+}
+
+TEST_F(SettingsWidgets, AnUndecipherablePasswordStaysUntilItIsEdited)
+{
+    Database().execute("INSERT INTO smart_spbm_config VALUES(1, 'user', 'damaged')");
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("get_config_from_database error:")));
+    EXPECT_EQ(form().lineEdit->text(), "user");
+    click("is_no_oil_checkBox");
+    EXPECT_EQ(stored("*", "smart_spbm_config"), "1|user|damaged");
+
+    form().lineEdit_3->setText("new");
+    restart();
+    EXPECT_EQ(form().lineEdit_3->text(), "new");
+}
+
+TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
+{
+    start();
+    Database().execute("DROP TABLE smart_spbm_config");
+    choose("kplx_comboBox", "电子");
+    Database().execute("DROP TABLE khbm");
+    choose("kprj_comboBox", "百望");
+
+    const auto failure = HasText("get_config_from_interface error:");
+    EXPECT_THAT(take_messages(), ElementsAre(failure, failure));
+    EXPECT_EQ(stored("kprj, kplx"), "航信|专普");
+    EXPECT_EQ(window().settings().cflj_max_row, 100);
+}
+
+TEST_F(SettingsWidgets, DroppingQuantitiesNeedsAYes)
+{
+    start();
+    click("is_keep_djsl_checkBox");
+    EXPECT_THAT(take_messages(),
+                ElementsAre(HasText("是否确认操作?"), "已恢复发票中单价和数量的显示。"));
+    EXPECT_EQ(stored("keep_djsl"), "1");
+}
+
+TEST_F(SettingsWidgets, MergingNeedsSplittingAndAsksForUsablePlaces)
+{
+    start();
+    click("is_cflj_checkBox");
+    click("is_djhb_checkBox");
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("必须首先 勾选")));
+    EXPECT_EQ(stored("is_djhb"), "0");
+
+    click("is_cflj_checkBox");
+    for (const char* answer : {"+2", "²", "19", "99999999999999999999", "　０１８ "})
+        answer_input(answer);
+    click("is_djhb_checkBox");
+    EXPECT_THAT(take_messages(), ElementsAre("参数必须是整数。", "参数必须是整数。",
+                                             "参数不能大于18。", "参数不能大于18。"));
+    EXPECT_EQ(form().is_djhb_checkBox->text(), "合并舍位18");
+
+    click("is_djhb_checkBox");
+    click("is_djhb_checkBox"); // the question is cancelled
+    EXPECT_EQ(stored("is_djhb, hbsw"), "1|18");
+}
+
+} // namespace
+} // namespace velmo

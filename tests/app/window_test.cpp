@@ -1,0 +1,141 @@
+#include "core/database.h"
+#include "core/files.h"
+#include "support/window_fixture.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace velmo {
+namespace {
+
+using testing::ElementsAre;
+
+class MainWindow : public WindowTest
+{
+protected:
+    /// The program's exit status if it ends during the start.
+    std::optional<int> try_to_start()
+    {
+        try {
+            start();
+            return std::nullopt;
+        } catch (const StartAborted& aborted) {
+            return aborted.exit_status;
+        }
+    }
+};
+
+TEST_F(MainWindow, StartsQuietlyWithEmptyListsAndRemovesItsMarkerAtTheClose)
+{
+    Database().execute("INSERT INTO main(spmc) VALUES('旧')");
+    Database().execute("INSERT INTO shadow(spmc) VALUES('旧')");
+    start();
+    EXPECT_EQ(window().windowTitle(), "Velmo V22.05 QQ0000");
+    EXPECT_EQ(read_bytes(paths::run_marker), "1");
+    EXPECT_EQ(Database().count("SELECT count(*) FROM (SELECT id FROM main UNION "
+                               "SELECT id FROM shadow)"),
+              0);
+    EXPECT_FALSE(form().generate_excel_pushButton->isVisible());
+    EXPECT_THAT(form().help_textBrowser->toPlainText(), HasText(R"(如第一行\n第二行)"));
+
+    quit();
+    EXPECT_FALSE(QFile::exists(paths::run_marker));
+    EXPECT_THAT(take_messages(), ElementsAre());
+}
+
+TEST_F(MainWindow, AsksBeforeStartingBesideAnotherInstance)
+{
+    write_bytes(paths::run_marker, "1\n");
+    answer_box(QMessageBox::No);
+    EXPECT_EQ(try_to_start(), 0);
+    EXPECT_EQ(read_bytes(paths::run_marker), "1\n");
+
+    answer_box(QMessageBox::Yes);
+    EXPECT_EQ(try_to_start(), std::nullopt);
+    EXPECT_EQ(read_bytes(paths::run_marker), "1");
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("已有主程序"), HasText("已有主程序")));
+
+    write_bytes(paths::run_marker, "0");
+    remove_file(paths::translation);
+    EXPECT_EQ(try_to_start(), std::nullopt);
+    EXPECT_THAT(take_messages(), ElementsAre("依赖文件不存在：qt_zh_CN.qm。"));
+}
+
+TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
+{
+    Database().execute("DROP TABLE main");
+    EXPECT_EQ(try_to_start(), 1);
+    EXPECT_FALSE(QFile::exists(paths::run_marker));
+
+    write_bytes(paths::database, QByteArray(4096, 'x'));
+    EXPECT_EQ(try_to_start(), 1);
+    EXPECT_FALSE(QFile::exists(paths::run_marker));
+    EXPECT_THAT(take_messages(),
+                ElementsAre("主表尚未创建，取值错误。", HasText("not a database")));
+}
+
+TEST_F(MainWindow, TellsWhichPageWasLeft)
+{
+    start();
+    const QSignalSpy left(&window(), &DirurQt::page_left);
+    form().tabWidget->setCurrentWidget(form().invoice_set_tab);
+    form().tabWidget->setCurrentWidget(form().about_tab);
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[1][0].value<QWidget*>(), form().invoice_set_tab);
+}
+
+TEST_F(MainWindow, AgreementHoldsCommandsBackUntilAccepted)
+{
+    start();
+    click("is_agree_checkBox");
+    auto* dialog = open_window<QDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_THAT(widget<QTextBrowser>("textBrowser", dialog).toPlainText(), HasText("（完）"));
+    EXPECT_FALSE(window().agree_detect());
+    EXPECT_FALSE(dialog->close());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_THAT(take_messages(), ElementsAre("请先勾选 “同意使用协议”。", HasText("请选择是否同意"),
+                                             HasText("请选择是否同意")));
+
+    click("pushButton", dialog);
+    EXPECT_FALSE(open_window<QDialog>());
+    EXPECT_TRUE(window().agree_detect());
+}
+
+TEST_F(MainWindow, DecliningTheAgreementEndsTheProgramWithoutSaving)
+{
+    start();
+    choose("djsf_comboBox", "含税倒算");
+    click("is_agree_checkBox");
+    QTimer::singleShot(0, &window(), [this] { click("pushButton_2", open_window<QDialog>()); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(to_text(Database().value("SELECT djsf FROM config")), "数量金额");
+    EXPECT_TRUE(QFile::exists(paths::run_marker));
+}
+
+TEST_F(MainWindow, OffersTheSupportContact)
+{
+    ini.my_soft_qq = "12345";
+    start();
+    click("copy_qq_pushButton");
+    EXPECT_EQ(QApplication::clipboard()->text(), "12345");
+    EXPECT_EQ(form().soft_qq_label->text(), "12345");
+    EXPECT_THAT(take_messages(), ElementsAre("复制QQ号成功。"));
+
+    QTextBrowser opener; // any object with a signal or slot that takes a QUrl
+    const QSignalSpy opened(&opener, &QTextBrowser::anchorClicked);
+    QDesktopServices::setUrlHandler("tencent", &opener, "anchorClicked");
+    click("qq_pushButton");
+    click("kefu_pushButton");
+    QDesktopServices::unsetUrlHandler("tencent");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1][0].toString(), "tencent://message/?uin=12345");
+}
+
+} // namespace
+} // namespace velmo
