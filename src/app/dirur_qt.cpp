@@ -7,6 +7,9 @@
 #include "app/settings_controller.h"
 #include "app/startup.h"
 #include "core/files.h"
+#include "einvoice/delivery_tab.h"
+#include "einvoice/records_tab.h"
+#include "einvoice/settings_tab.h"
 #include "ui/dialogs.h"
 #include "ui/documents.h"
 #include "ui/form.h"
@@ -25,8 +28,9 @@ constexpr QColor window_colour(159, 195, 245);
 
 } // namespace
 
-DirurQt::DirurQt(IniSettings ini)
+DirurQt::DirurQt(IniSettings ini, SmtpCall smtp)
     : m_ini(std::move(ini))
+    , m_smtp(std::move(smtp))
     , m_form(std::make_unique<Ui_MainWindow>())
 {
     m_form->setupUi(this);
@@ -84,6 +88,11 @@ void DirurQt::set_up_tabs()
     m_agreement = &add_controller<Agreement>();
     add_controller<OptionBoxes>();
     add_controller<AboutTab>();
+
+    auto& invoice_records = add_controller<InvoiceRecordsTab>();
+    auto& invoice_settings = add_controller<InvoiceSettingsTab>(m_smtp);
+    add_controller<InvoiceDeliveryTab>(invoice_records, invoice_settings);
+    connect(this, &DirurQt::page_left, &invoice_settings, &InvoiceSettingsTab::page_left);
 }
 
 void DirurQt::tab_change()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/smtp.h"
 #include "ui/window_context.h"
 
 #include <QMainWindow>
@@ -20,7 +21,7 @@ class DirurQt : public QMainWindow, public WindowContext
 
 public:
     /// Runs the start-up, which needs a ViewConnection and may throw StartAborted.
-    explicit DirurQt(IniSettings ini);
+    explicit DirurQt(IniSettings ini, SmtpCall smtp = smtp_call);
     ~DirurQt() override;
 
     QWidget* widget() override { return this; }
@@ -56,6 +57,7 @@ private:
     Controller& add_controller(Arguments&&... arguments);
 
     const IniSettings m_ini;
+    const SmtpCall m_smtp;
     const std::unique_ptr<Ui_MainWindow> m_form;
     int m_current_tab_index = 0;
     Runthread m_worker;

@@ -141,6 +141,11 @@ std::optional<QString> from_encoding(const QByteArray& name, const QByteArray& b
     return Decoder(name.constData()).strict(bytes);
 }
 
+QString from_gbk_lenient(const QByteArray& bytes)
+{
+    return Decoder("GBK").lenient(bytes).remove(u'€');
+}
+
 QString decode_text(const QByteArray& bytes)
 {
     // Short UTF-8 texts are often valid GBK too, so the file's own word comes first.

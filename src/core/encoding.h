@@ -24,6 +24,9 @@ std::optional<QString> from_utf8(const QByteArray& bytes);
 /// Likewise for any encoding that iconv knows by this name. Throws when it knows none.
 std::optional<QString> from_encoding(const QByteArray& name, const QByteArray& bytes);
 
+/// Decodes GBK, dropping the bytes that form no character.
+QString from_gbk_lenient(const QByteArray& bytes);
+
 /// Decodes a text of unknown encoding: UTF-8 where it says so itself, else GBK, else UTF-8, else
 /// whatever it looks like. Throws when there is no decoder for that.
 QString decode_text(const QByteArray& bytes);

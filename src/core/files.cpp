@@ -116,15 +116,20 @@ void remove_file(const QString& path)
 
 QStringList get_file_list(const QString& root_dir, const QString& ext)
 {
+    return get_file_list(root_dir, QStringList{ext});
+}
+
+QStringList get_file_list(const QString& root_dir, const QStringList& ext_list)
+{
     const QDir root(root_dir);
     QStringList files;
     for (const QString& name : root.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (extension(name) == ext)
+        if (ext_list.contains(extension(name)))
             files << root.filePath(name);
     }
     const auto subfolders = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     for (const QString& name : root.entryList(subfolders, QDir::Name))
-        files << get_file_list(root.filePath(name), ext);
+        files << get_file_list(root.filePath(name), ext_list);
     return files;
 }
 

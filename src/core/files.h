@@ -36,6 +36,7 @@ void remove_file(const QString& path);
 /// The files under `root_dir` whose extension, in lower case, is `ext` (".xml"): a folder's own in
 /// name order, then its subfolders'. A folder that cannot be listed counts as empty.
 QStringList get_file_list(const QString& root_dir, const QString& ext);
+QStringList get_file_list(const QString& root_dir, const QStringList& ext_list);
 
 /// `filename` without the characters that a Windows file name cannot hold.
 QString get_legal_filename(const QString& filename);

@@ -28,5 +28,7 @@ inline constexpr auto result_history = "历史回写文件";
 inline constexpr auto pdfs = "电子发票文件";
 inline constexpr auto renamed_pdfs = "电子发票文件改名";
 inline constexpr auto logs = "日志";
+inline constexpr auto download_log = "日志/下载日志.txt";
+inline constexpr auto mail_log = "日志/邮件日志.txt";
 
 } // namespace velmo::paths

@@ -118,7 +118,7 @@ void WindowTest::start()
 {
     m_window.reset();
     m_connection.emplace();
-    m_window = std::make_unique<DirurQt>(ini);
+    m_window = std::make_unique<DirurQt>(ini, smtp);
     m_window->show();
 }
 

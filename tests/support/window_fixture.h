@@ -98,6 +98,8 @@ public:
 
     /// What start() gives to the window: the folder's velmo.ini, unless the test changes it.
     IniSettings ini;
+    /// Likewise; a test replaces it to reach a mail server on a free port.
+    SmtpCall smtp = smtp_call;
 
 private:
     std::optional<ViewConnection> m_connection;

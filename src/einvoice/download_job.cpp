@@ -1,0 +1,181 @@
+#include "einvoice/download_job.h"
+
+#include "core/database.h"
+#include "core/files.h"
+#include "einvoice/invoice_files.h"
+#include "einvoice/mail_jobs.h"
+#include "einvoice/request_checks.h"
+
+#include <QDir>
+
+namespace velmo {
+
+namespace {
+
+/// Spaces the calls to the PDF service where no mail does.
+constexpr std::chrono::milliseconds pause_without_mail{800};
+
+/// One pass over the results that are there at its start.
+class ResultWalk
+{
+public:
+    ResultWalk(const DownloadJob& job, const Reporter& report)
+        : m_job(job)
+        , m_report(report)
+    {
+    }
+
+    void run()
+    {
+        try {
+            for (const QString& result : list_results(paths::results))
+                collect(result);
+        } catch (const PdfRefusal& refusal) {
+            log(refusal.text());
+            m_report({ReportCode::Stopped, refusal.text()});
+        }
+    }
+
+private:
+    struct FilePair
+    {
+        QString result;
+        QString request;
+    };
+
+    void collect(const QString& result);
+    void deliver(const FilePair& files, const IssuedInvoice& issued, const InvoiceRequest& request);
+    void skip(const FilePair& files, Objection objection) const;
+    void file_away(const QString& result, const std::optional<QString>& request);
+    void mail_if_due(InvoiceRecord invoice);
+
+    static void log(const QString& text) { add_log(text, paths::download_log); }
+    void show(const QString& text) const { m_report({ReportCode::Notice, text}); }
+    void show_and_log(const QString& text) const
+    {
+        show(text);
+        log(text);
+    }
+
+    const DownloadJob& m_job;
+    const Reporter& m_report;
+    Database m_database;
+    QStringList m_requests = list_requests(paths::backups);
+};
+
+void ResultWalk::collect(const QString& result)
+{
+    show("读取结果文件：" + result + "。");
+    const auto issued = parse_res_file(result);
+    if (!issued) {
+        show_and_log("解析结果文件错误，或开具失败。" + result);
+        show("移动开具失败的结果文件和备份文件。");
+        file_away(result, find_failed_request(m_requests, result));
+        return;
+    }
+
+    m_database.execute(
+        "UPDATE invoice SET invoice_code = ?, invoice_number = ?, open_date = ? WHERE fpqqlsh = ?",
+        {issued->invoice_code, issued->invoice_number, issued->open_date, issued->fpqqlsh});
+
+    const auto request_path = find_request(m_requests, issued->fpqqlsh);
+    if (!request_path) {
+        show_and_log("未找到发票xml。发票请求流水号为：" + issued->fpqqlsh);
+        return;
+    }
+
+    const FilePair files{.result = result, .request = *request_path};
+    const auto request = parse_invoice_xml_file(files.request);
+    if (!request)
+        skip(files, Objection::Incomplete);
+    else if (const auto objection = check_request(*request, *issued))
+        skip(files, *objection);
+    else
+        deliver(files, *issued, *request);
+}
+
+void ResultWalk::deliver(const FilePair& files, const IssuedInvoice& issued,
+                         const InvoiceRequest& request)
+{
+    const auto rows =
+        m_database.rows("SELECT hash FROM invoice WHERE fpqqlsh = ? LIMIT 1", {issued.fpqqlsh});
+    if (rows.empty()) {
+        show_and_log("未找到xml_hash:" + files.result);
+        return;
+    }
+    const Value& hash = rows.front().front();
+    const QByteArray pdf =
+        fetch_pdf(m_job.pdf_service, issued, request, is_null(hash) ? XmlValue() : to_text(hash));
+
+    const RequestHead& head = request.invoice_head_list;
+    const InvoiceRecord invoice{.fpqqlsh = issued.fpqqlsh,
+                                .invoice_code = issued.invoice_code,
+                                .invoice_number = issued.invoice_number,
+                                .buyer_name = head[HeadValue::GMF_MC].value_or("")};
+    write_bytes(invoice.pdf_path(), pdf);
+    show("保存pdf成功。");
+    file_away(files.result, files.request);
+
+    const QStringList name_parts{invoice.buyer_name, head[HeadValue::JSHJ].value_or(""),
+                                 issued.open_date, issued.invoice_number};
+    write_bytes(
+        QDir(paths::renamed_pdfs).filePath(get_legal_filename(name_parts.join('-') + ".pdf")), pdf);
+    show("pdf改名");
+    mail_if_due(invoice);
+}
+
+void ResultWalk::skip(const FilePair& files, Objection objection) const
+{
+    switch (objection) {
+    case Objection::OtherSerialNumber:
+        return log("发票请求流水号不同，跳过。" + files.result);
+    case Objection::RedInvoice:
+        return show_and_log("仅支持蓝字发票，跳过。" + files.result);
+    case Objection::NoRealSeller:
+        return show_and_log("无效的销方名称和税号，跳过。" + files.result);
+    case Objection::WrongTotal:
+        return log("金额核对错误:" + files.result);
+    case Objection::OtherRemark:
+        return log("备注检查错误，请检查:" + files.result);
+    case Objection::Deduction:
+        return show_and_log("不支持扣除额。" + files.result);
+    case Objection::Incomplete:
+        return show_and_log("读取发票xml错误：" + files.request);
+    }
+}
+
+void ResultWalk::file_away(const QString& result, const std::optional<QString>& request)
+{
+    move_into(paths::result_history, result);
+    if (request) {
+        move_into(paths::backup_history, *request);
+        m_requests.removeOne(*request); // a second result may name it too
+    }
+}
+
+void ResultWalk::mail_if_due(InvoiceRecord invoice)
+{
+    show("准备发送邮件");
+    invoice.email = to_text(m_database.value(
+        "SELECT email FROM invoice WHERE fpqqlsh = ? AND email_send_result != 1 AND email != ''",
+        {invoice.fpqqlsh}));
+    if (invoice.email.isEmpty())
+        m_job.sleep(pause_without_mail);
+    else
+        mail_invoice(m_job.mailer, invoice, m_database, m_report);
+}
+
+} // namespace
+
+WorkerReport auto_invoice(const DownloadJob& job, const Reporter& report)
+{
+    try {
+        ensure_delivery_folders();
+        ResultWalk(job, report).run();
+        return {ReportCode::Stopped, "下载最近pdf和发送邮件已完成。"};
+    } catch (const std::exception& failure) {
+        return exception_report("auto_invoice", failure);
+    }
+}
+
+} // namespace velmo

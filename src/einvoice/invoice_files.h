@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+// Where the files of an electronic invoice lie, and which belong together. A request is named
+// "serial number-buyer.xml", and its result after the request.
+
+namespace velmo {
+
+/// An invoice and where to mail it.
+struct InvoiceRecord
+{
+    QString fpqqlsh;
+    QString invoice_code;
+    QString invoice_number;
+    QString buyer_name;
+    QString email;
+
+    QString pdf_name() const;
+    QString pdf_path() const;
+};
+
+void ensure_delivery_folders();
+
+QStringList list_requests(const QString& folder);
+QStringList list_results(const QString& folder);
+
+/// The request file named after this serial number. A serial number can itself hold a "-", so
+/// among several the one that says `fpqqlsh` inside comes first.
+std::optional<QString> find_request(const QStringList& requests, const QString& fpqqlsh);
+
+/// The request behind a result that names no invoice. In doubt there is none: filing the wrong
+/// request away would keep another invoice from being delivered.
+std::optional<QString> find_failed_request(const QStringList& requests, const QString& result);
+
+/// Moves a file straight into `folder`, replacing one of its name, and returns its new path.
+QString move_into(const QString& folder, const QString& path);
+
+/// Puts an invoice's result and request back from the history folders, for the next download. When
+/// either cannot be moved, both stay.
+void restore_from_history(const QString& fpqqlsh);
+
+} // namespace velmo

@@ -1,0 +1,105 @@
+#include "einvoice/settings_tab.h"
+
+#include "core/error.h"
+#include "core/text.h"
+#include "ui/dialogs.h"
+#include "ui/form.h"
+#include "ui/guard.h"
+
+namespace velmo {
+
+InvoiceSettingsTab::InvoiceSettingsTab(WindowContext& window, SmtpCall smtp)
+    : m_window(window)
+    , m_form(window.form())
+    , m_cipher(window.ini().cipher_key)
+    , m_smtp(std::move(smtp))
+{
+    m_saves_on_leaving = guard(window.widget(), "", [this] { invoice_set_tab_init(); });
+
+    // Only now, so that the stored server is shown as it is.
+    connect(m_form.lineEdit_9, &QLineEdit::textChanged, this, &InvoiceSettingsTab::auto_set_email);
+    connect(m_form.pushButton_39, &QPushButton::clicked, this,
+            &InvoiceSettingsTab::save_invoice_set);
+    connect(m_form.pushButton_38, &QPushButton::clicked, this,
+            [this] { guard(m_window.widget(), [this] { send_test_email(); }); });
+}
+
+PdfAccount InvoiceSettingsTab::account() const
+{
+    return {.username = strip(m_form.lineEdit_13->text()),
+            .password = strip(m_form.lineEdit_11->text())};
+}
+
+Mailer InvoiceSettingsTab::mailer() const
+{
+    return {.mailbox = {.sender = m_form.lineEdit_9->text(),
+                        .smtp_server = m_form.lineEdit_4->text(),
+                        .smtp_port = m_form.lineEdit_5->text(),
+                        .client_password = m_form.lineEdit_6->text(),
+                        .subject = m_form.lineEdit_7->text(),
+                        .message_body = m_form.plainTextEdit->toPlainText()},
+            .ca_file = m_window.ini().ca_file,
+            .smtp = m_smtp};
+}
+
+void InvoiceSettingsTab::page_left(const QWidget* page)
+{
+    if (page == m_form.invoice_set_tab && m_saves_on_leaving)
+        save_invoice_set();
+}
+
+void InvoiceSettingsTab::invoice_set_tab_init()
+{
+    const DeliverySettings stored = load_delivery_settings(m_cipher);
+    m_form.lineEdit_13->setText(stored.account.username);
+    m_form.lineEdit_11->setText(stored.account.password);
+    m_form.lineEdit_9->setText(stored.mailbox.sender);
+    m_form.lineEdit_4->setText(stored.mailbox.smtp_server);
+    m_form.lineEdit_5->setText(stored.mailbox.smtp_port);
+    m_form.lineEdit_6->setText(stored.mailbox.client_password);
+    m_form.lineEdit_7->setText(stored.mailbox.subject);
+    m_form.plainTextEdit->setPlainText(stored.mailbox.message_body);
+    if (stored.cipher_failure)
+        throw Error(*stored.cipher_failure);
+}
+
+void InvoiceSettingsTab::auto_set_email(const QString& address)
+{
+    if (const auto provider = find_mail_provider(address)) {
+        m_form.lineEdit_4->setText(provider->smtp_server);
+        m_form.lineEdit_5->setText(provider->smtp_port);
+    }
+}
+
+InvoiceSettingsTab::Saving InvoiceSettingsTab::save_invoice_set()
+{
+    Saving outcome = Saving::Failed;
+    guard(m_window.widget(), "", [&] {
+        try {
+            save_pdf_account(account(), m_cipher); // also when the mailbox is refused
+            save_mailbox(mailer().mailbox, m_cipher);
+        } catch (const Refusal&) {
+            outcome = Saving::Refused;
+            throw;
+        }
+        outcome = Saving::Done;
+        m_saves_on_leaving = true;
+    });
+    return outcome;
+}
+
+void InvoiceSettingsTab::send_test_email()
+{
+    if (save_invoice_set() == Saving::Refused)
+        return;
+    Mailer test = mailer();
+    if (!test.mailbox.is_complete())
+        throw Refusal("请把邮件参数填写完整。");
+
+    test.mailbox.message_body += "测试邮件无附件。";
+    msgbox(m_window.widget(), send_email(test, test.mailbox.sender).is_sent
+                                  ? "发件箱测试成功。"
+                                  : "【注意】发件箱自测失败。请检查设置 发件箱配置。");
+}
+
+} // namespace velmo

@@ -1,0 +1,177 @@
+#include "core/database.h"
+#include "core/files.h"
+#include "einvoice/samples.h"
+#include "support/window_fixture.h"
+
+#include <QSemaphore>
+
+namespace velmo {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr auto download_all = "pushButton_37";
+constexpr auto download_one = "pushButton_7";
+constexpr auto mail_all = "pushButton_40";
+constexpr auto mail_one = "pushButton_18";
+constexpr auto downloaded = "下载最近pdf和发送邮件已完成。";
+constexpr auto no_mailbox =
+    "发件箱未配置。无法发送邮件。\n请进入“电票设置”，设置：发件箱和邮件内容。";
+
+/// The real window, set up for a PDF service and a mail server on loopback.
+struct Commands : WindowTest
+{
+    Commands()
+    {
+        pdf_server.answer({pdf_reply("%PDF-1"), pdf_reply("%PDF-2")});
+        ini.ca_file = certificate.ca_file();
+        ini.pdf_url = pdf_server.address();
+        ini.password_salt = "bc";
+        smtp = [this](const SmtpRequest& request) { return smtp_call_to(*mail_server)(request); };
+    }
+
+    void start_with_accounts()
+    {
+        start();
+        form().lineEdit_13->setText("account");
+        form().lineEdit_11->setText(" a ");
+        form().lineEdit_9->setText(SmtpServer::username);
+        form().lineEdit_4->setText("127.0.0.1");
+        form().lineEdit_5->setText("465");
+        form().lineEdit_6->setText(SmtpServer::password);
+    }
+
+    /// Clicks, waits for the job, and returns all that the user was told.
+    QString command(const QString& button)
+    {
+        click(button);
+        wait_for_jobs();
+        return take_messages().join('|');
+    }
+
+    void select_row(int row)
+    {
+        form().dateEdit->setDate({2021, 8, 3});
+        click("pushButton_4");
+        form().invoice_tableView->selectRow(row);
+    }
+
+    Certificate certificate;
+    HttpServer pdf_server{certificate};
+    std::unique_ptr<SmtpServer> mail_server = std::make_unique<SmtpServer>(certificate);
+};
+
+TEST_F(Commands, LaterRunsFinishWhatAnOutageLeft)
+{
+    SampleInvoice(1, "甲").issue("a@example.com");
+    SampleInvoice(2, "乙").issue("b@example.com");
+    start_with_accounts();
+
+    pdf_server.answer({{.manner = HttpServer::Manner::HangUp}, {.body = "维护中", .status = 503}});
+    EXPECT_THAT(command(download_all), HasText("auto_invoice error:traceback:\n"));
+    const QString told = command(download_all);
+    EXPECT_THAT(told, HasText("【操作中断】从接口获取发票pdf错误。维护中"));
+    EXPECT_THAT(told, HasText(downloaded));
+    EXPECT_THAT(names_in("回写文件") + names_in("备份文件"), SizeIs(4));
+
+    pdf_server.answer({pdf_reply("%PDF")});
+    mail_server->stop();
+    EXPECT_THAT(command(download_all), HasText("auto_invoice error:traceback:\n"));
+    EXPECT_THAT(names_in("电子发票文件"), SizeIs(1));
+
+    mail_server = std::make_unique<SmtpServer>(certificate);
+    EXPECT_EQ(command(download_all), downloaded);
+    EXPECT_EQ(command(mail_all), "发送剩余邮件已完成。");
+    EXPECT_EQ(command(mail_all), "不存在已下载，未发送邮件的发票。");
+    const auto mails = mail_server->mails();
+    ASSERT_THAT(mails, SizeIs(2));
+    EXPECT_THAT(mails[0].recipients + mails[1].recipients,
+                ElementsAre("b@example.com", "a@example.com"));
+    EXPECT_THAT(names_in("历史回写文件") + names_in("历史备份文件"), SizeIs(4));
+}
+
+TEST_F(Commands, RefuseWhatIsNotSetUp)
+{
+    start();
+    EXPECT_EQ(command(download_all), "电票接口账号未配置。请进入“电票设置”，设置：电票接口。");
+    EXPECT_EQ(command(mail_all), no_mailbox);
+    EXPECT_EQ(command(mail_one), no_mailbox);
+
+    quit();
+    start_with_accounts();
+    EXPECT_THAT(command(download_all), HasText("无最近开具的文件。\n1."));
+    EXPECT_EQ(command(download_one), "未选中任何行。");
+    form().lineEdit_5->setText("x");
+    EXPECT_THAT(command(mail_all), HasText("端口号"));
+
+    // Without a mailbox the PDFs are still fetched.
+    SampleInvoice(1, "甲").issue("a@example.com");
+    form().lineEdit_5->clear();
+    EXPECT_EQ(command(download_all), QString(no_mailbox) + '|' + downloaded);
+    EXPECT_THAT(names_in("电子发票文件"), SizeIs(1));
+    EXPECT_THAT(selected("SELECT email_send_tip FROM invoice"), ElementsAre(HasText("端口号错误")));
+}
+
+TEST_F(Commands, ChosenInvoiceIsFetchedAndMailedAgain)
+{
+    SampleInvoice(1, "甲").issue("a@example.com");
+    SampleInvoice(2, "乙").issue("b@example.com");
+    start_with_accounts();
+    command(download_all);
+    const QString pdf = "电子发票文件/044032100111_00000001_甲.pdf";
+
+    select_row(1);
+    click("pushButton_31");
+    EXPECT_EQ(command(mail_one), "不支持多行，请选择1行。");
+    click("pushButton_36");
+    EXPECT_EQ(command(mail_one), "未选中任何行。");
+
+    select_row(1);
+    EXPECT_EQ(command(download_one), "下载失败。\n原因：发票pdf文件已存在，不需要下载。\n" + pdf);
+    remove_file(pdf);
+    answer_input("a@example.com");
+    EXPECT_EQ(command(mail_one), "发票pdf文件不存在" + pdf);
+    write_text("回写文件/other.txt", "");
+    EXPECT_THAT(command(download_one), HasText("存在未下载的其他发票"));
+    remove_file("回写文件/other.txt");
+    pdf_server.answer({pdf_reply("%PDF-again")});
+    EXPECT_EQ(command(download_one), downloaded);
+
+    EXPECT_EQ(command(mail_one), ""); // cancelled
+    answer_input(" a@example.com");
+    EXPECT_EQ(command(mail_one), "输入邮箱错误，请重新填写。");
+    EXPECT_THAT(mail_server->mails(), SizeIs(2));
+    answer_input("zhang.san@example.com");
+    EXPECT_EQ(command(mail_one), "发送单个邮件已完成。");
+
+    const auto mail = mail_server->mails().at(2);
+    EXPECT_THAT(mail.recipients, ElementsAre("zhang.san@example.com"));
+    EXPECT_EQ(mail.attachment, "%PDF-again");
+    EXPECT_THAT(selected("SELECT email FROM invoice WHERE id = 1"), ElementsAre("a@example.com"));
+}
+
+TEST_F(Commands, RunningJobKeepsItsSettingsAndTheWorker)
+{
+    SampleInvoice(1, "甲").issue("a@example.com");
+    SampleInvoice(2, "乙").issue("b@example.com");
+    const auto gate = std::make_shared<QSemaphore>();
+    smtp = [gate, send = smtp](const SmtpRequest& request) {
+        gate->acquire();
+        return send(request);
+    };
+    start_with_accounts();
+
+    click(download_all);
+    form().lineEdit_7->setText("改过的标题");
+    click(download_all);
+    EXPECT_THAT(take_messages(), ElementsAre("正在执行后台操作，请稍后再试。"));
+    gate->release(2);
+    wait_for_jobs();
+
+    EXPECT_EQ(mail_server->mails().at(1).subject, "电子发票");
+}
+
+} // namespace
+} // namespace velmo
