@@ -7,7 +7,8 @@
 namespace velmo::workbook::biff {
 
 Reader::Reader(const QByteArray& stream, qint64 offset)
-    : m_stream_end(stream.cend())
+    : m_stream_begin(stream.cbegin())
+    , m_stream_end(stream.cend())
     , m_record_end(stream.cbegin() + std::min<qint64>(offset, stream.size()))
     , m_position(m_record_end)
 {

@@ -20,7 +20,7 @@ public:
 
     /// Moves to the next record.
     Record next();
-    bool has_next() const { return m_stream_end - m_record_end >= header_size; }
+    qint64 offset() const { return m_position - m_stream_begin; }
 
     /// The bytes left in this record, without its continuations.
     int remaining() const { return int(m_record_end - m_position); }
@@ -41,9 +41,11 @@ public:
     QString read_unicode(quint16 length);
 
 private:
+    bool has_next() const { return m_stream_end - m_record_end >= header_size; }
     bool enter_continuation();
     void copy(char* target, qint64 size);
 
+    const char* m_stream_begin;
     const char* m_stream_end;
     const char* m_record_end;
     const char* m_position;

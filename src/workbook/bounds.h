@@ -23,6 +23,8 @@ inline constexpr int max_sheet_name_size = 31;
 
 inline constexpr qint64 megabyte = 1 << 20;
 inline constexpr qint64 max_file_size = 256 * megabyte;
+inline constexpr qint64 max_unpacked_size = 512 * megabyte; ///< of one file in an .xlsx
+inline constexpr qint64 max_compression_ratio = 100;
 inline constexpr int max_sheet_count = 10'000;
 inline constexpr std::size_t max_cell_count = 8'000'000;
 inline constexpr qint64 max_sheet_area = 100'000'000; ///< rows times columns, which callers walk

@@ -62,7 +62,8 @@ private:
         bool operator==(const ErrorText&) const = default;
     };
 
-    std::variant<std::monostate, QString, double, ErrorText> m_value; // in the order of Kind
+    /// In the order of Kind. The attribute lets a Sheet keep the cell's place in the padding.
+    [[no_unique_address]] std::variant<std::monostate, QString, double, ErrorText> m_value;
 };
 
 using CellRow = std::vector<Cell>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/container.h"
 #include "workbook/workbook.h"
 
 namespace velmo::workbook {
@@ -15,7 +16,7 @@ public:
 };
 
 /// `stream` is the sequence of BIFF records, out of its container.
-std::unique_ptr<FormatReader> open_xls(const QByteArray& stream, CodePage code_page);
+std::unique_ptr<FormatReader> open_xls(const Stream& stream, CodePage code_page);
 
 std::unique_ptr<FormatReader> open_xlsx(const QByteArray& bytes);
 

@@ -54,7 +54,7 @@ void Sheet::Builder::add(int row, int column, Cell cell)
         throw Error(QString(failures::stray_cell).arg(m_row_count).arg(m_column_count));
     if (m_cells.size() == max_cell_count)
         throw Error(failures::too_large);
-    m_cells.push_back({row, column, std::move(cell)});
+    m_cells.push_back({std::move(cell), quint16(column), row});
 }
 
 Sheet Sheet::Builder::finish() &&

@@ -2,6 +2,7 @@
 
 #include "workbook/cell.h"
 
+#include <deque>
 #include <vector>
 
 namespace velmo {
@@ -28,13 +29,13 @@ public:
 private:
     struct PlacedCell
     {
+        [[no_unique_address]] Cell cell;
+        quint16 column;
         int row;
-        int column;
-        Cell cell;
     };
 
-    std::vector<PlacedCell> m_cells; ///< in reading order
-    std::vector<int> m_row_ends;     ///< for each row, the index behind its last cell
+    std::deque<PlacedCell> m_cells; ///< in reading order; a deque grows without copying
+    std::vector<int> m_row_ends;    ///< for each row, the index behind its last cell
     int m_column_count = 0;
 };
 
@@ -47,7 +48,7 @@ public:
     Sheet finish() &&;
 
 private:
-    std::vector<PlacedCell> m_cells;
+    std::deque<PlacedCell> m_cells;
     int m_row_count = 0;
     int m_column_count = 0;
 };

@@ -25,26 +25,26 @@ QByteArray read_workbook_file(const QString& path)
     return read_bytes(path);
 }
 
-QByteArray biff_stream(const QByteArray& bytes)
+Stream biff_stream(const QByteArray& bytes)
 {
     if (bytes.startsWith(biff_signature)) // some exporters write no container
-        return bytes;
+        return {bytes};
     if (!bytes.startsWith(ole_signature))
         throw Error(failures::foreign);
 
-    const Container container = Container::ole(bytes);
     for (const char* name : {"Workbook", "Book"}) {
-        if (auto member = container.open(name))
-            return member->read_all();
+        if (auto stream = read_ole_member(bytes, name))
+            return *stream;
     }
-    throw Error(container.open("EncryptedPackage") ? failures::encrypted : failures::foreign);
+    const bool is_encrypted_xlsx = read_ole_member(bytes, "EncryptionInfo").has_value();
+    throw Error(is_encrypted_xlsx ? failures::encrypted : failures::foreign);
 }
 
 std::unique_ptr<FormatReader> open_any(const QByteArray& bytes, CodePage code_page)
 {
     if (bytes.startsWith(zip_signature))
         return open_xlsx(bytes);
-    const QByteArray stream = biff_stream(bytes);
+    const Stream stream = biff_stream(bytes);
     try {
         return open_xls(stream, code_page);
     } catch (const Error&) {

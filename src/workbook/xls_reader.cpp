@@ -4,6 +4,7 @@
 #include "workbook/failures.h"
 #include "workbook/format_reader.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace velmo::workbook {
@@ -88,7 +89,7 @@ void skip_substream(biff::Reader& reader)
 class XlsReader : public FormatReader
 {
 public:
-    XlsReader(QByteArray stream, CodePage code_page);
+    XlsReader(Stream stream, CodePage code_page);
 
     QStringList sheet_names() const override { return m_sheet_names; }
     Sheet read_sheet(int index) const override;
@@ -97,7 +98,7 @@ private:
     void read_version(biff::Reader& reader);
     void read_sheet_entry(biff::Reader& reader);
     void read_shared_strings(biff::Reader& reader);
-    void check_code_page(biff::Reader& reader) const;
+    void check_code_page() const;
 
     void read_cells(Record record, biff::Reader& reader, Sheet::Builder& sheet) const;
     Cell read_value(Record record, biff::Reader& reader) const;
@@ -107,7 +108,7 @@ private:
     template <typename Length>
     QString read_text(biff::Reader& reader) const;
 
-    QByteArray m_stream;
+    Stream m_stream;
     bool m_is_unicode = true;
     QByteArray m_encoding = encoding_name(gbk_code_page);
     QStringList m_sheet_names;
@@ -115,10 +116,10 @@ private:
     std::vector<QString> m_shared_strings;
 };
 
-XlsReader::XlsReader(QByteArray stream, CodePage code_page)
+XlsReader::XlsReader(Stream stream, CodePage code_page)
     : m_stream(std::move(stream))
 {
-    biff::Reader reader(m_stream, 0);
+    biff::Reader reader(m_stream.bytes, 0);
     read_version(reader);
     for (Record record; (record = reader.next()) != Record::Eof;) {
         if (record == Record::FilePass)
@@ -130,8 +131,8 @@ XlsReader::XlsReader(QByteArray stream, CodePage code_page)
         else if (record == Record::Sst)
             read_shared_strings(reader);
     }
-    if (!m_is_unicode)
-        check_code_page(reader);
+    if (!m_is_unicode && !m_sheet_offsets.empty())
+        check_code_page();
 }
 
 void XlsReader::read_version(biff::Reader& reader)
@@ -176,26 +177,27 @@ void XlsReader::read_shared_strings(biff::Reader& reader)
 
 /// Decodes the texts of all sheets, so that a wrong code page shows when the file is opened and
 /// another can be tried for the whole of it.
-void XlsReader::check_code_page(biff::Reader& reader) const
+void XlsReader::check_code_page() const
 {
-    while (reader.has_next() && reader.next() == Record::Bof) {
-        for (Record record; (record = reader.next()) != Record::Eof;) {
-            if (record == Record::Bof) {
-                skip_substream(reader);
-            } else if (record == Record::Label || record == Record::RString) {
-                reader.skip(cell_header_size);
-                read_text<quint16>(reader);
-            } else if (record == Record::String) {
-                read_text<quint16>(reader);
-            }
+    const qint64 last_sheet = *std::max_element(m_sheet_offsets.begin(), m_sheet_offsets.end());
+    biff::Reader reader(m_stream.bytes, 0);
+    for (Record record; (record = reader.next()) != Record::Eof || reader.offset() <= last_sheet;) {
+        if (record == Record::Label || record == Record::RString) {
+            reader.skip(cell_header_size);
+            read_text<quint16>(reader);
+        } else if (record == Record::String) {
+            read_text<quint16>(reader);
         }
     }
 }
 
 Sheet XlsReader::read_sheet(int index) const
 {
-    biff::Reader reader(m_stream, m_sheet_offsets[index]);
+    biff::Reader reader(m_stream.bytes, m_sheet_offsets[index]);
     if (reader.next() != Record::Bof)
+        throw Error(failures::damaged);
+    reader.read<quint16>(); // the version
+    if (reader.read<quint16>() != biff::worksheet_substream)
         throw Error(failures::damaged);
     Sheet::Builder sheet;
     for (Record record; (record = reader.next()) != Record::Eof;) {
@@ -310,7 +312,7 @@ QString XlsReader::read_text(biff::Reader& reader) const
 
 } // namespace
 
-std::unique_ptr<FormatReader> open_xls(const QByteArray& stream, CodePage code_page)
+std::unique_ptr<FormatReader> open_xls(const Stream& stream, CodePage code_page)
 {
     return std::make_unique<XlsReader>(stream, code_page);
 }

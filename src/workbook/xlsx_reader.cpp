@@ -22,7 +22,7 @@ struct Relationship
 
 using Relationships = std::map<QString, Relationship>; ///< by id
 
-Relationships read_relationships(const Container& package, const QString& source)
+Relationships read_relationships(const Zip& package, const QString& source)
 {
     const QString folder = source.left(source.lastIndexOf('/') + 1);
     XmlPart xml(package, folder + "_rels/" + source.mid(folder.size()) + ".rels");
@@ -164,7 +164,7 @@ private:
     Cell read_value(XmlPart& xml, CellType type) const;
     double day_number(const QString& iso_text) const;
 
-    Container m_package;
+    Zip m_package;
     bool m_counts_from_1904 = false;
     QStringList m_sheet_names;
     QStringList m_sheet_paths;
@@ -172,21 +172,21 @@ private:
 };
 
 XlsxReader::XlsxReader(const QByteArray& bytes)
-    : m_package(Container::zip(bytes))
+    : m_package(bytes)
 {
     std::optional<QString> path;
-    if (m_package.open("_rels/.rels"))
+    if (m_package.contains("_rels/.rels"))
         path = find_path(read_relationships(m_package, {}), "officeDocument");
     if (!path || !path->endsWith(".xml", Qt::CaseInsensitive))
         path = "xl/workbook.xml";
-    if (!m_package.open(*path) || !XmlPart(m_package, *path).is(u"workbook"))
+    if (!m_package.contains(*path) || !XmlPart(m_package, *path).is(u"workbook"))
         throw Error(failures::foreign);
 
     const Relationships relationships = read_relationships(m_package, *path);
     read_workbook(*path, relationships);
     // Some writers leave out the link, and others link to a table that they did not write.
     const auto strings = find_path(relationships, "sharedStrings").value_or("xl/sharedStrings.xml");
-    if (m_package.open(strings))
+    if (m_package.contains(strings))
         read_shared_strings(strings);
 }
 

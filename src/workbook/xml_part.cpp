@@ -14,21 +14,13 @@ constexpr qint64 max_total_text_size = 64 * megabyte;
 constexpr int max_depth = 64;
 constexpr int max_attribute_count = 128;
 
-Member open_member(const Container& package, const QString& path)
-{
-    auto member = package.open(path);
-    if (!member)
-        throw Error(failures::damaged);
-    return std::move(*member);
-}
-
 } // namespace
 
 /// Feeds the parser, which holds a whole token in memory, and fails when a token does not end.
 class XmlPart::Device : public QIODevice
 {
 public:
-    explicit Device(Member member)
+    explicit Device(ZipMember member)
         : m_member(std::move(member))
     {
         QIODevice::open(ReadOnly | Unbuffered);
@@ -36,6 +28,7 @@ public:
 
     bool isSequential() const override { return true; }
     void start_token() { m_token_size = 0; }
+    void verify() { m_member.verify(); }
 
 protected:
     qint64 readData(char* data, qint64 max_size) override
@@ -47,12 +40,12 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    Member m_member;
+    ZipMember m_member;
     qint64 m_token_size = 0;
 };
 
-XmlPart::XmlPart(const Container& package, const QString& path)
-    : m_device(std::make_unique<Device>(open_member(package, path)))
+XmlPart::XmlPart(const Zip& package, const QString& path)
+    : m_device(std::make_unique<Device>(package.open(path)))
     , m_xml(m_device.get())
 {
     next_child();
@@ -72,7 +65,8 @@ QXmlStreamReader::TokenType XmlPart::next_token()
             throw Error(failures::damaged);
         return token;
     case QXmlStreamReader::EndElement:
-        --m_depth;
+        if (--m_depth == 0)
+            m_device->verify();
         return token;
     case QXmlStreamReader::DTD: // no workbook has one, and only it can declare entities
     case QXmlStreamReader::EndDocument:

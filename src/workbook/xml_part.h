@@ -9,12 +9,13 @@
 namespace velmo::workbook {
 
 /// Reads one XML file of an .xlsx package as it is unpacked. Names are compared without their
-/// namespaces. Throws for what is malformed, has a DTD, or is out of all proportion.
+/// namespaces. Throws for what is malformed, has a DTD, or is out of all proportion; and for a
+/// wrong checksum when the root element is left.
 class XmlPart
 {
 public:
     /// Stands in the root element.
-    XmlPart(const Container& package, const QString& path);
+    XmlPart(const Zip& package, const QString& path);
     ~XmlPart();
 
     /// Enters the next child of the current element; false, and leaves the element, at its end.
