@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <utility>
 
 namespace velmo::workbook::biff {
 
@@ -29,8 +30,11 @@ public:
     template <typename Integer>
     Integer read()
     {
-        std::array<char, sizeof(Integer)> bytes;
-        copy(bytes.data(), bytes.size());
+        constexpr int size = sizeof(Integer);
+        if (remaining() >= size)
+            return qFromLittleEndian<Integer>(std::exchange(m_position, m_position + size));
+        std::array<char, size> bytes;
+        copy(bytes.data(), size);
         return qFromLittleEndian<Integer>(bytes.data());
     }
 

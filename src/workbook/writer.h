@@ -6,7 +6,7 @@ namespace velmo {
 
 /// Writes `data` from A1 on into a new workbook with one sheet: an .xlsx file when the name ends
 /// so, otherwise an .xls file. A text stays a text, even "007" or "=1+1"; an empty one leaves its
-/// cell empty, and an error is written as its text.
+/// cell empty, and an error is written as its text. An .xlsx file keeps 16 digits of a number.
 ///
 /// Throws when the format cannot hold the data or the file cannot be written. A file of that name
 /// is then left as it was.

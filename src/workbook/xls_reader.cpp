@@ -14,7 +14,6 @@ namespace {
 using biff::Record;
 
 constexpr quint16 gbk_code_page = 936;
-constexpr int format_index_size = 2;
 constexpr int cell_header_size = 6; // row, column and format
 
 /// The name under which iconv knows a Windows code page.
@@ -226,11 +225,11 @@ Sheet XlsReader::read_sheet(int index) const
 
 void XlsReader::read_cells(Record record, biff::Reader& reader, Sheet::Builder& sheet) const
 {
-    constexpr int rk_cell_size = format_index_size + sizeof(quint32);
+    constexpr int rk_cell_size = sizeof(quint16) + sizeof(quint32);
     const int row = reader.read<quint16>();
     int column = reader.read<quint16>();
     do {
-        reader.skip(format_index_size);
+        reader.read<quint16>(); // the format
         sheet.add(row, column++, read_value(record, reader));
     } while (record == Record::MulRk && reader.remaining() >= rk_cell_size);
 }
