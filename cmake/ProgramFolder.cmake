@@ -10,3 +10,12 @@ find_file(VELMO_QT_TRANSLATION qtbase_zh_CN.qm REQUIRED
 install(TARGETS velmo DESTINATION .)
 install(FILES resources/velmo.ico DESTINATION 组件)
 install(FILES ${VELMO_QT_TRANSLATION} DESTINATION 组件 RENAME qt_zh_CN.qm)
+
+# The operator fills in the templates and replaces the classification file.
+foreach(sample 清单模板-完整.xls 清单模板-简易.xls spfwssflbm.xml)
+    install(CODE "
+        if(NOT EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${sample}\")
+            file(INSTALL \"${PROJECT_SOURCE_DIR}/samples/${sample}\"
+                 DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+        endif()")
+endforeach()

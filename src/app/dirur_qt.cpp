@@ -2,6 +2,8 @@
 
 #include "app/about_tab.h"
 #include "app/agreement.h"
+#include "app/list_import.h"
+#include "app/list_output.h"
 #include "app/main_list.h"
 #include "app/option_boxes.h"
 #include "app/settings_controller.h"
@@ -87,6 +89,8 @@ void DirurQt::set_up_tabs()
     m_main_list = &add_controller<MainList>();
     m_agreement = &add_controller<Agreement>();
     add_controller<OptionBoxes>();
+    add_controller<ListImport>(*m_main_list);
+    add_controller<ListOutput>();
     add_controller<AboutTab>();
 
     auto& invoice_records = add_controller<InvoiceRecordsTab>();

@@ -47,6 +47,11 @@ QString extension(const QString& name)
 
 } // namespace
 
+QString full_path(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
+}
+
 QByteArray read_bytes(const QString& path)
 {
     QFile file(path);

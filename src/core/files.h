@@ -10,6 +10,9 @@ namespace velmo {
 
 enum class Access { Ordinary, OwnerOnly };
 
+/// The absolute path in the platform's spelling, for messages.
+QString full_path(const QString& path);
+
 QByteArray read_bytes(const QString& path);
 
 /// Creates or replaces `path`. The file appears under that name only when it is whole.

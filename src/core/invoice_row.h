@@ -107,6 +107,8 @@ inline constexpr std::array<FieldInfo, 28> all_fields{{
 /// Every field but `id`.
 inline constexpr std::span<const FieldInfo> data_fields = std::span(all_fields).subspan(1);
 
+inline constexpr std::array buyer_fields{Field::gfmc, Field::gfsh, Field::gfdzdh, Field::gfyhzh};
+
 constexpr const FieldInfo& field_info(Field field)
 {
     return all_fields[std::size_t(field)];

@@ -8,12 +8,6 @@ namespace velmo {
 
 namespace {
 
-bool is_special(QChar character)
-{
-    const char16_t code = character.unicode();
-    return code < 0x20 || code == 0x7F || code == 0xA0 || code == 0x3000;
-}
-
 int next_character(QStringView text, int position)
 {
     const bool is_pair = text[position].isHighSurrogate() && position + 1 < text.size()
@@ -46,6 +40,12 @@ private:
 bool is_white_space(QChar character)
 {
     return character.isSpace() || (character.unicode() >= 0x1C && character.unicode() <= 0x1F);
+}
+
+bool is_special_character(QChar character)
+{
+    const char16_t code = character.unicode();
+    return code < 0x20 || code == 0x7F || code == 0xA0 || code == 0x3000;
 }
 
 QString strip(const QString& text)
@@ -98,7 +98,7 @@ QString reduce_str(const QString& text, int aim_len)
 
 QString replace_special_word(const QString& text)
 {
-    return without(strip(text), is_special);
+    return without(strip(text), is_special_character);
 }
 
 QString cal_md5(const QString& text)

@@ -9,6 +9,9 @@ namespace velmo {
 /// Unicode white space, and the separators U+001C to U+001F.
 bool is_white_space(QChar character);
 
+/// Control characters, and the no-break and ideographic spaces.
+bool is_special_character(QChar character);
+
 /// `text` without white space at either end.
 QString strip(const QString& text);
 
@@ -36,7 +39,7 @@ int my_len(QStringView text);
 /// The longest beginning of `text` whose width is at most `aim_len`.
 QString reduce_str(const QString& text, int aim_len);
 
-/// Strips `text`, then removes control characters and no-break and ideographic spaces.
+/// Strips `text`, then removes the special characters.
 QString replace_special_word(const QString& text);
 
 /// The MD5 digest of the UTF-8 bytes, in lower-case hexadecimal.

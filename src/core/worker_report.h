@@ -27,6 +27,10 @@ struct WorkerReport
 /// How a job reports while it works. Its final report is its return value.
 using Reporter = std::function<void(const WorkerReport&)>;
 
+/// The final report of `job`, or of its failure: a Refusal's bare text, and the description of
+/// anything else behind `prefix`.
+WorkerReport guarded_job(const QString& prefix, const std::function<WorkerReport()>& job);
+
 } // namespace velmo
 
 Q_DECLARE_METATYPE(velmo::WorkerReport)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "pipeline/organize/smart_coder.h"
+#include "ui/window_context.h"
+
+namespace velmo {
+
+class MainList;
+
+/// The commands that bring a goods list into the main tab, and the results of their jobs.
+class ListImport : public QObject
+{
+public:
+    ListImport(WindowContext& window, MainList& list);
+
+    void read_simple_data_to_db2();
+    void read_data_to_db2();
+
+private:
+    using ListJob = WorkerReport (*)(const Settings&, const SmartCoder&, const Reporter&);
+
+    void start_import(ListJob job);
+    void start_job(ListJob job);
+
+    void show_result(const WorkerReport& report);
+    void show_failure(const QString& reason);
+    void show_list();
+    void show_sum();
+    void copy_main_tableview();
+    void refresh_lists();
+    void show_status(const QString& text);
+
+    WindowContext& m_window;
+    MainList& m_list;
+};
+
+} // namespace velmo

@@ -1,0 +1,171 @@
+#include "core/files.h"
+#include "core/text.h"
+#include "pipeline/organize/documents.h"
+#include "pipeline/output/checks.h"
+#include "pipeline/output/invoice_xml.h"
+#include "pipeline/output/output.h"
+#include "pipeline/totals.h"
+
+#include <QDirIterator>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+
+namespace velmo {
+
+namespace {
+
+constexpr int serial_djh_length = 7;
+
+struct ImportFile
+{
+    QString name;
+    QByteArray content;
+    qint64 invoice_id = 0; ///< of an electronic request
+};
+
+QStringList files_in(const QString& folder)
+{
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files << entries.next();
+    return files;
+}
+
+void remove_old_import_files()
+{
+    try {
+        for (const QString& path : files_in(paths::imports)) {
+            if (path.endsWith(".xml"))
+                remove_file(path);
+        }
+    } catch (const Error&) {
+        throw Refusal(
+            "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
+    }
+}
+
+InvoiceRows checked_list(Database& database, const Settings& settings)
+{
+    InvoiceRows rows = read_list(database);
+    repair_codes(database, rows);
+    for (const Field field : {Field::djh, Field::gfmc, Field::spmc})
+        check_filled(rows, field);
+    check_codes_present(database, rows, 1);
+    check_rates_and_limit(database, settings);
+    if (has_deduction(rows) && std::ranges::any_of(rows, [](auto& row) { return row.xh > 1; })) {
+        throw Refusal("差额征税发票开具不应与其他项目混开。\n"
+                      "如果扣除额大于0，则此单据只能有1行商品明细。\n"
+                      "如果误填到“扣除额”列，则需要清空“扣除额”列的内容。\n"
+                      "请修改好模板之后，再次导入。");
+    }
+    check_file_name_characters(rows);
+    check_document_numbers(rows, serial_djh_length); // "1" and "01" would share a file
+    return rows;
+}
+
+/// The PDF service knows the salt, and so can tell a request that Velmo made.
+QString hash_xml(const QStringList& values, const QString& salt)
+{
+    return cal_md5(values.join(',') + ',' + salt);
+}
+
+qint64 record_request(Database& database, const QString& serial, const InvoiceRow& head,
+                      const ElectronicRequest& request, const Settings& settings,
+                      const QString& salt)
+{
+    const QString hash = hash_xml(
+        {serial, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh, request.hjje, request.hjse},
+        salt);
+    database.execute("INSERT INTO invoice(fpqqlsh, hash, email, buyer_name, buyer_tax_number, "
+                     "seller_name, seller_tax_number, hjje, hjse, jshj) VALUES("
+                         + placeholders(10) + ')',
+                     {serial, hash, head.email, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh,
+                      request.hjje, request.hjse, request.jshj});
+    return database.last_insert_id();
+}
+
+/// Makes the files in memory and stores the rows of the requests, so that the issuing program can
+/// never take a request that Velmo has no record of.
+std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& rows,
+                                      const QString& djh_time, const Settings& settings,
+                                      const QString& salt)
+{
+    std::vector<ImportFile> files;
+    Transaction transaction(database);
+    for (const DocumentRun document : document_runs(std::span(rows))) {
+        const InvoiceRow& head = document.front();
+        const QString serial = djh_time + padded_number(head.djh, serial_djh_length);
+        const QString name = serial + '-' + without_file_name_characters(head.gfmc) + ".xml";
+        if (settings.kplx == InvoiceKind::Electronic) {
+            const ElectronicRequest request = gen_single_dz_xml(document, serial, settings);
+            const qint64 id = record_request(database, serial, head, request, settings, salt);
+            files.push_back({name, request.xml, id});
+        } else {
+            files.push_back({name, gen_single_xml(document, serial, settings)});
+        }
+    }
+    transaction.commit();
+    return files;
+}
+
+void write_import_files(Database& database, const std::vector<ImportFile>& files)
+{
+    for (const ImportFile& file : files) {
+        try {
+            write_bytes(QDir(paths::imports).filePath(file.name), file.content);
+        } catch (const Error&) {
+            // Forget the requests that will not be made.
+            database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
+                             {file.invoice_id, files.back().invoice_id});
+            throw;
+        }
+    }
+}
+
+void write_history(const QDir& history, const std::vector<ImportFile>& files)
+{
+    // From memory: the issuing program may already have taken some of them.
+    QSet<QString> written;
+    for (const ImportFile& file : files) {
+        write_bytes(history.filePath(file.name), file.content);
+        written.insert(file.name);
+    }
+    for (const QString& path : files_in(paths::imports)) {
+        if (const QString name = QFileInfo(path).fileName(); !written.contains(name))
+            write_bytes(history.filePath(name), read_bytes(path));
+    }
+}
+
+QString summary(const Totals& totals, const InvoiceRows& rows, const Settings& settings)
+{
+    QString notes = settings.keep_djsl ? "" : "【请注意本次生成的数据，未保留单价数量。】";
+    if (has_deduction(rows))
+        notes += "\n【注意本次带有扣除额，如果是误填，请删除扣除额】";
+    return QString("已生成xml文件，统计信息:\n%1\nxml文件位置：【导入文件】\n%2\n%3")
+        .arg(fp_sum_msg(totals), full_path(paths::imports), notes);
+}
+
+} // namespace
+
+QString gen_fp_xml(const Settings& settings, const QString& request_salt, const QDateTime& now)
+{
+    const QString history_dir =
+        settings.kplx == InvoiceKind::Electronic ? paths::electronic_history : paths::paper_history;
+    ensure_folder(paths::imports);
+    ensure_folder(history_dir);
+    remove_old_import_files();
+
+    Database database;
+    const InvoiceRows rows = checked_list(database, settings);
+    const Totals totals = read_totals(database, settings.djlx);
+    const QString djh_time = QLocale::c().toString(now, "yyMMddHHmmss");
+    const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
+    write_import_files(database, files);
+    write_history(history_dir, files);
+    return summary(totals, rows, settings);
+}
+
+} // namespace velmo

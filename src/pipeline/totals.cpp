@@ -1,0 +1,91 @@
+#include "pipeline/totals.h"
+
+#include "core/invoice_row.h"
+#include "core/numbers.h"
+
+#include <map>
+
+namespace velmo {
+
+namespace {
+
+QString money(const Decimal& amount)
+{
+    return amount_text(amount.to_double());
+}
+
+} // namespace
+
+Totals read_totals(Database& database, PriceType djlx)
+{
+    Totals totals{.documents = int(database.count("SELECT COUNT(DISTINCT djh) FROM main"))};
+    Statement query = database.prepare("SELECT je, se, zk, hszk, slv FROM main");
+    const auto number = [&](int column) { return text2decimal(query.value(column)); };
+    while (query.next()) {
+        totals.je += my_round(number(0));
+        totals.se += my_round(number(1));
+        const Decimal zk = number(2);
+        totals.zk += my_round(zk);
+        totals.zk_se +=
+            djlx == PriceType::WithTax ? number(3) - my_round(zk) : my_round(zk * number(4));
+    }
+    return totals;
+}
+
+QString status_text(const Totals& totals, PriceType djlx)
+{
+    const bool has_discount = !totals.zk.is_zero();
+    const Decimal tax = has_discount ? totals.se : totals.net_tax();
+    QString text = QString("发票数量:%1,金额%2,税额%3,价税合计%4")
+                       .arg(QString::number(totals.documents), money(totals.je), money(tax),
+                            money(totals.je + tax));
+    if (has_discount) {
+        text += djlx == PriceType::WithTax ? ",含税折扣" + money(totals.zk + totals.zk_se)
+                                           : ",折扣" + money(totals.zk);
+        text += ",净价税合计" + money(totals.net_amount() + totals.net_tax());
+    }
+    return text + "。核对正确，点击“生成xml”。导入后不可修改基础参数。";
+}
+
+QString fp_sum_msg(const Totals& totals)
+{
+    return QString("发票数量：%1\n金额合计：%2\n税额合计：%3\n价税合计：%4")
+        .arg(QString::number(totals.documents), money(totals.net_amount()), money(totals.net_tax()),
+             money(totals.net_amount() + totals.net_tax()));
+}
+
+bool exam_hsje(Database& database)
+{
+    return database.count("SELECT COUNT(*) FROM main WHERE ABS(je + se - hsje) > 0.01") == 0;
+}
+
+std::optional<Excess> exam_fpsx(Database& database, const Settings& settings)
+{
+    // A sum of doubles would refuse a document that is exactly at the limit.
+    std::map<QString, Decimal> sums;
+    for (Statement query = database.prepare("SELECT djh, je, zk FROM main"); query.next();)
+        sums[query.text(0)] += text2decimal(query.value(1)) - text2decimal(query.value(2));
+
+    const Decimal limit = my_round(Decimal::from_double(settings.fp_up()));
+    for (const auto& [djh, sum] : sums) {
+        if (my_round(sum) > limit)
+            return Excess{djh, sum, limit};
+    }
+    return std::nullopt;
+}
+
+QString tab_separated_list(Database& database)
+{
+    QString text;
+    for (Statement query = database.prepare("SELECT * FROM main ORDER BY id"); query.next();) {
+        for (const FieldInfo& info : data_fields) {
+            const Value value = query.value(info.column());
+            text += is_null(value) ? "None" : to_text(value);
+            text += '\t';
+        }
+        text.back() = '\n';
+    }
+    return text;
+}
+
+} // namespace velmo

@@ -1,0 +1,122 @@
+#include "core/database.h"
+#include "core/files.h"
+#include "support/goods_lists.h"
+#include "support/window_fixture.h"
+
+#include <QClipboard>
+
+#include <future>
+
+namespace velmo {
+namespace {
+
+using testing::ElementsAre;
+
+class MainRoad : public WindowTest
+{
+protected:
+    MainRoad()
+    {
+        list_codes();
+        copy_sample_templates();
+        start();
+    }
+
+    QStringList import(const QString& button = "read_data_pushButton")
+    {
+        click(button);
+        wait_for_jobs();
+        return take_messages();
+    }
+
+    int shown_rows() { return form().main_tableView->model()->rowCount(); }
+    QString status() { return form().statusbar->currentMessage(); }
+};
+
+TEST_F(MainRoad, TheSampleListBecomesInvoicesOfEveryKind)
+{
+    for (const char* kind : {"专普", "收购", "电子"}) {
+        SCOPED_TRACE(kind);
+        choose("kplx_comboBox", kind);
+        EXPECT_THAT(import(), ElementsAre("数据读入成功。"));
+        EXPECT_EQ(shown_rows(), 6);
+        EXPECT_THAT(status(), HasText("发票数量:4,金额160,720.00,税额20,380.00,价税合计181,100.00,"
+                                      "含税折扣113.00,净价税合计180,987.00。"));
+        EXPECT_TRUE(QApplication::clipboard()->text().startsWith("1\t北京示例商贸有限公司\t"));
+        EXPECT_EQ(QApplication::clipboard()->text().count('\t'), 6 * 26);
+
+        click("generate_xml_pushButton");
+        EXPECT_THAT(take_messages(),
+                    ElementsAre(HasText("发票数量：4\n金额合计：160,620.00\n"
+                                        "税额合计：20,367.00\n价税合计：180,987.00")));
+        EXPECT_THAT(import_file_totals(), ElementsAre("北京示例商贸有限公司 3 3900.00 507.00",
+                                                      "上海样本科技有限公司 1 95000.00 12350.00",
+                                                      "上海样本科技有限公司 2 61000.00 7510.00",
+                                                      "广州范例餐饮有限公司 1 720.00 0.00"));
+    }
+    EXPECT_EQ(Database().count("SELECT COUNT(*) FROM invoice"), 4);
+}
+
+TEST_F(MainRoad, AfterABadListTheNextImportWorks)
+{
+    import();
+    write_full_template("sl=1 hsdj=1 | spmc=新货 spbm=-");
+    EXPECT_THAT(import(), ElementsAre(HasText("存在空白或错误的商品编码")));
+    EXPECT_EQ(QApplication::clipboard()->text(), "新货");
+    EXPECT_EQ(shown_rows(), 0);
+    EXPECT_THAT(status(), HasText("准备就绪。"));
+    click("generate_xml_pushButton");
+    EXPECT_THAT(take_messages(), ElementsAre("生成失败，表中无任何数据。"));
+
+    remove_file(paths::full_template);
+    EXPECT_THAT(import(), ElementsAre(HasText("完整模板文件不存在：")));
+    EXPECT_THAT(import("read_simple_data_pushButton"),
+                ElementsAre("导入失败。\n导入简易模板，需要勾选“匹配商品编码”。"));
+
+    write_full_template("sl=1 hsdj=1 gfsh=123");
+    EXPECT_THAT(import(), ElementsAre(HasText("税号长度不正确"), "数据读入成功。"));
+}
+
+TEST_F(MainRoad, AnOversizedDocumentIsShownWithAWarningAndRefusedLater)
+{
+    click("is_cflj_checkBox");
+    EXPECT_THAT(import(), ElementsAre(HasText("有单据超过设置的发票上限。"), "数据读入成功。"));
+    EXPECT_EQ(status(), "警告：发票上限 校验错误。");
+    click("generate_xml_pushButton");
+    EXPECT_THAT(take_messages(),
+                ElementsAre("生成失败！单据号2合计金额156000，超过发票上限99999.99。"));
+}
+
+TEST_F(MainRoad, CodesLostSinceTheImportAreShown)
+{
+    import();
+    Database().execute("DELETE FROM spbmall WHERE spbmjc = '蔬菜'");
+    click("generate_xml_pushButton");
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("['白菜']")));
+    EXPECT_EQ(shown_rows(), 1);
+}
+
+TEST_F(MainRoad, NothingIsTouchedWhileAJobRuns)
+{
+    import();
+    click("generate_xml_pushButton");
+    take_messages();
+
+    std::promise<void> release;
+    window().start_job(
+        [released = release.get_future().share()](const Reporter&) {
+            released.wait();
+            return WorkerReport();
+        },
+        [](const WorkerReport&) {});
+    click("generate_xml_pushButton");
+    click("read_data_pushButton");
+    release.set_value();
+
+    EXPECT_THAT(take_messages(), ElementsAre(busy_message, busy_message));
+    EXPECT_EQ(import_file_totals().size(), 4);
+    EXPECT_EQ(Database().count("SELECT COUNT(*) FROM main"), 6);
+}
+
+} // namespace
+} // namespace velmo

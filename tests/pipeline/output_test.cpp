@@ -1,0 +1,234 @@
+#include "core/encoding.h"
+#include "core/files.h"
+#include "core/goods_table.h"
+#include "core/schema.h"
+#include "pipeline/output/invoice_xml.h"
+#include "pipeline/output/output.h"
+#include "pipeline/totals.h"
+#include "support/goods_lists.h"
+#include "support/line_text.h"
+#include "support/testing.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace velmo {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const QString discounted_line =
+    "gfmc=甲/乙&<丙>😀 gfsh=91 gfdzdh=路 gfyhzh=行 bz=\"一\"\x01\n'二' spmc=纸 "
+    "ggxh=A4 jldw=箱 spbm=106 syyhzcbz=0 lslbz=3 yhzcsm=无 "
+    "sl=2.5 dj=4.0E+1 je=100 se=13 zk=10 hszk=11.3";
+
+Settings named_settings(const QString& choices)
+{
+    Settings settings = settings_of(choices);
+    settings.soft_qq = "0000";
+    settings.kpr = "开";
+    settings.skr = "收";
+    settings.xfsh = "92";
+    settings.xfdzdh = "街";
+    settings.xfyhzh = "户";
+    return settings;
+}
+
+/// The expected files are kept as UTF-8 with LF.
+QByteArray expected_file(const QString& name)
+{
+    const QString text = read_bytes(source_path("tests/pipeline/data/" + name)).trimmed();
+    return to_gbk(QString(text).replace('\n', "\r\n"));
+}
+
+QString texts_of(const QString& tags, const QByteArray& xml)
+{
+    QStringList texts;
+    auto matches = QRegularExpression("<(?:" + tags + ")>([^<]*)<").globalMatch(*from_gbk(xml));
+    while (matches.hasNext())
+        texts << matches.next().captured(1);
+    return texts.join(',');
+}
+
+TEST(InvoiceXml, FilesAreExactToTheByte)
+{
+    const InvoiceRows rows = invoice_lines(discounted_line);
+    EXPECT_EQ(gen_single_xml(rows, "S1", named_settings("航信")), expected_file("paper.txt"));
+    EXPECT_EQ(gen_single_dz_xml(rows, "S1", named_settings("电子 不含税")).xml,
+              expected_file("electronic.txt"));
+}
+
+TEST(InvoiceXml, FollowsTheIssuingProgramAndTheKind)
+{
+    const struct
+    {
+        const char *choices, *list, *tags, *expected;
+    } cases[] = {
+        {"Ukey 收购", "gfmc=农户 je=1", "Skr|Sgbz|Je", "农户,02,1.00"},
+        {"百望", "je=2.345 zk=0.125 hszk=0.14 | sl=3.0 dj=1.2E-7 kce=5",
+         "Hsbz|Sgbz|Xh|Sl|Dj|Je|Kce", "2,0,1,,,2.34,,2,,,-0.13,,3,3,0.00000012,0.00,5.00"},
+        {"航信 不含税", "je=1 zk=0.004", "Je|Se", "1.000000000000,0.00,-0.004000000000,0.00"},
+        {"电子", "sl=1.3333333 dj=2 je=2.665 | sl=1.9999999 dj=2 | sl=0.0000001 dj=2",
+         "XMSL|XMDJ|XMJE", "1.333333,2,2.67,2,2,0.00,,,0.00"},
+    };
+    for (const auto& [choices, list, tags, expected] : cases) {
+        const Settings settings = settings_of(choices);
+        const QByteArray xml = settings.kplx == InvoiceKind::Electronic
+                                   ? gen_single_dz_xml(invoice_lines(list), "", settings).xml
+                                   : gen_single_xml(invoice_lines(list), "", settings);
+        EXPECT_EQ(texts_of(tags, xml), expected);
+    }
+
+    EXPECT_THAT(
+        *from_gbk(gen_single_dz_xml(invoice_lines("je=1"), "", settings_of("电子 Ukey")).xml),
+        HasText("\t<business comment=\"发票开具\" id=\"FPKJ\" version=\"2.0\">\r\n"
+                "\t\t<REQUEST_COMMON_FPKJ class=\"COMMON_FPKJ_FPT\">\r\n"
+                "\t\t\t<COMMON_FPKJ_FPT>\r\n"));
+}
+
+class Output : public testing::Test
+{
+protected:
+    Output()
+    {
+        database_init();
+        list_codes();
+    }
+
+    static void fill(QString list)
+    {
+        const QString defaults = "djh=1 gfmc=甲 spmc=纸 spbm=106010502 ";
+        Database database;
+        replace_main(database, stored_lines(defaults + list.replace(" | ", " | " + defaults)));
+    }
+
+    QString generate() const
+    {
+        return gen_fp_xml(settings, "salt", QDateTime(QDate(2026, 3, 4), QTime(15, 6, 7)));
+    }
+
+    static QStringList names_in(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files);
+    }
+
+    Settings settings;
+};
+
+TEST_F(Output, ReplacesTheImportFilesAndKeepsCopies)
+{
+    ensure_folder("导入文件/旧");
+    write_bytes("导入文件/旧/old.xml", "old");
+    write_bytes("导入文件/note.txt", "note");
+    settings.keep_djsl = false;
+    fill("gfmc=甲/乙 sl=1 dj=1000 je=1000 se=130 zk=10 hszk=11.3 | djh=SO-202600001 je=5 se=0.65");
+
+    EXPECT_EQ(generate(),
+              "已生成xml文件，统计信息:\n发票数量：2\n金额合计：995.00\n税额合计：129.35\n"
+              "价税合计：1,124.35\nxml文件位置：【导入文件】\n"
+                  + full_path("导入文件") + "\n【请注意本次生成的数据，未保留单价数量。】");
+    const auto files =
+        ElementsAre("2603041506070000001-甲乙.xml", "260304150607SO-202600001-甲.xml", "note.txt");
+    EXPECT_THAT(names_in("导入文件"), files);
+    EXPECT_THAT(names_in("历史单张发票数据"), files);
+    EXPECT_THAT(names_in("导入文件/旧"), IsEmpty());
+    EXPECT_EQ(texts_of("Spbm|Sl", read_bytes("导入文件/2603041506070000001-甲乙.xml")),
+              "1060105020000000000,,1060105020000000000,");
+}
+
+TEST_F(Output, EveryRequestFileHasItsRecordAndNoOtherRecordStays)
+{
+    settings.kplx = InvoiceKind::Electronic;
+    fill("email=a@b.cn gfsh=91 je=100 se=13 | djh=2 je=1 | djh=3 je=1");
+    ensure_folder("导入文件/2603041506070000002-甲.xml"); // cannot be written
+
+    EXPECT_THROW(generate(), Error);
+    EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml"));
+    const QString hash =
+        run_python("import hashlib; print(end=hashlib.md5("
+                   "'2603041506070000001,甲,91,B,,100.00,13.00,salt'.encode()).hexdigest())");
+    EXPECT_THAT(
+        Database().rows("SELECT fpqqlsh, hash, email, buyer_name, seller_name, jshj FROM invoice"),
+        ElementsAre(Values{"2603041506070000001", hash, "a@b.cn", "甲", "B", 113}));
+
+    Database().execute("DROP TABLE invoice");
+    EXPECT_THROW(generate(), Error);
+    EXPECT_THAT(names_in("导入文件"), IsEmpty());
+}
+
+TEST_F(Output, RefusesBeforeAnyFileIsWritten)
+{
+    EXPECT_EQ(error_of([&] { generate(); }), "生成失败，表中无任何数据。");
+    const std::pair<const char*, const char*> cases[] = {
+        {"je=1 | djh=", "存在空白单据号，请补充完整，重新生成。"},
+        {"gfmc=", "存在空白购方名称，请补充完整，重新生成。"},
+        {"spmc=", "生成失败：存在空白商品名称，请补充完整，重新生成。"},
+        {"slv=0.015", "表内含有无效税率"},
+        {"slv=", "表内含有无效税率"},
+        {"djh=2 je=100001 | djh=10 je=100010 zk=10",
+         "生成失败！单据号10合计金额100000，超过发票上限99999.99。"},
+        {"je=99999.996", "合计金额100000.0，"},
+        {"kce=1 xh=1 | djh=2 xh=2", "差额征税发票开具不应与其他项目混开。"},
+        {"je=1 | djh=/../../x",
+         "生成失败：单据号/../../x含有文件名不允许的字符，请修改后重新导入。"},
+        {"je=1 | djh=01", "导入失败。\n原因：在模板中，存在重复的单据号:01。\n请检查修改。"},
+        {"je=1 | spmc=it's spbm=9 | spmc=笔 spbm=", "正确的商品编码。\n[\"it's\", '笔']"},
+    };
+    for (const auto& [list, message] : cases) {
+        fill(list);
+        EXPECT_THAT(error_of([&] { generate(); }), HasText(message));
+        EXPECT_THAT(names_in("导入文件"), IsEmpty());
+    }
+    EXPECT_THAT(Database().rows("SELECT spmc FROM shadow"),
+                ElementsAre(Values{"it's"}, Values{"笔"}));
+}
+
+TEST_F(Output, ADocumentMayBeExactlyAtTheLimit)
+{
+    fill("je=50000.05 | je=30000.15 | je=19999.79");
+    generate();
+    EXPECT_THAT(import_file_totals(), ElementsAre("甲 3 99999.99 0.00"));
+}
+
+TEST_F(Output, TotalsNameTheDiscountByThePriceType)
+{
+    fill("je=1000 se=130 hsje=1130 zk=100 hszk=113 | djh=2 je=0.005 se=0 hsje=0.02");
+    Database database;
+    const auto status = [&](PriceType djlx) {
+        return status_text(read_totals(database, djlx), djlx);
+    };
+    EXPECT_EQ(
+        status(PriceType::WithTax),
+        "发票数量:2,金额1,000.01,税额130.00,价税合计1,130.01,含税折扣113.00,净价税合计1,017.01。"
+        "核对正确，点击“生成xml”。导入后不可修改基础参数。");
+    EXPECT_THAT(status(PriceType::WithoutTax), HasText(",折扣100.00,净价税合计1,017.01。"));
+    EXPECT_FALSE(exam_hsje(database));
+}
+
+TEST_F(Output, PaperListsAreOneWorkbookForEachDocument)
+{
+    write_bytes("纸质票清单-9.xls", "old");
+    fill("jldw=箱 ggxh=A4 sl=2 hsdj=56.5 hsje=113 se=13 zk=10 | slv=0.01 | djh=2");
+    EXPECT_THAT(gen_fp_excel(settings), HasText("已生成纸质票清单excel:\n发票数量：2\n"));
+    EXPECT_THAT(QDir().entryList({"*.xls"}), ElementsAre("纸质票清单-1.xls", "纸质票清单-2.xls"));
+    EXPECT_EQ(
+        run_python("import xlrd; sheet = "
+                   "xlrd.open_workbook('纸质票清单-1.xls').sheet_by_name('纸质清单模板');"
+                   "print(sheet.ncols, sheet.row_values(1), sheet.row_values(2)[17], end='')"),
+        "21 [1.0, '纸', '箱', 'A4', 2.0, 113.0, 0.13, '', 10.0, 13.0, 1.3, '', 56.5, '1', '39.0', "
+        "'106010502', '', '0', '', '', '0'] 1");
+
+    const auto refusal = [&](const QString& list) {
+        fill(list);
+        return error_of([&] { gen_fp_excel(settings); });
+    };
+    EXPECT_THAT(refusal("kce=1"), HasText("存在扣除额，不支持excel"));
+    EXPECT_THAT(refusal("djh=../x"), HasText("含有文件名不允许的字符"));
+    EXPECT_THAT(refusal("je=1 | djh=2 | je=2"), HasText("存在重复的单据号:1。"));
+    settings.kplx = InvoiceKind::Purchase;
+    EXPECT_THAT(refusal("je=1"), HasText("开票类型为：收购。"));
+}
+
+} // namespace
+} // namespace velmo
