@@ -5,14 +5,7 @@
 namespace velmo::fapiao {
 namespace {
 
-struct Case
-{
-    QString settings;
-    QString given;
-    QString expected;
-};
-
-void check(std::initializer_list<Case> cases)
+void check(std::initializer_list<LineCase> cases)
 {
     for (const auto& [settings, given, expected] : cases) {
         const InvoiceRows lines = calculate(stored_lines(given), settings_of(settings));
@@ -108,7 +101,7 @@ TEST(Calculate, LinesContinueTheirDocument)
 TEST(Calculate, Refusals)
 {
     const QString advice = "，填写不完整。\n解决：请补充完整，至少填写其中2项，再导入。";
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"", "hsje=1 slv=", "税率不能为空，请补充完整后再导入。"},
         {"", "hsdj=5", "模板中，某行商品的数量、含税单价、含税金额" + advice},
         {"", "hsje=0.004 | hsje=1 slv=", "模板中，某行商品的数量、含税单价、含税金额" + advice},
@@ -125,7 +118,7 @@ TEST(Calculate, Refusals)
          "差额征税发票开具不应与其他项目混开。\n如果扣除额大于0，则此单据只能有1行商品明细。\n"
          "如果误填到“扣除额”列，则需要清空“扣除额”列的内容。\n请修改好模板之后，再次导入。"},
     };
-    for (const Case& refused : cases) {
+    for (const LineCase& refused : cases) {
         const auto run = [&] {
             calculate(stored_lines(refused.given), settings_of(refused.settings));
         };

@@ -5,16 +5,9 @@
 namespace velmo::fapiao {
 namespace {
 
-struct Case
-{
-    QString settings;
-    QString given;
-    QString expected;
-};
-
 /// The lines are given as already calculated. Invoices are full from 90,000 on unless a case says
 /// otherwise, and hold 99,999.99 at most.
-void check(std::initializer_list<Case> cases)
+void check(std::initializer_list<LineCase> cases)
 {
     for (const auto& [settings, given, expected] : cases) {
         const InvoiceRows rows = chaifen(invoice_lines(given), settings_of("low=90 " + settings));
@@ -208,14 +201,14 @@ TEST(Split, TheLastPartIsCheckedAsItIsWritten)
 TEST(Split, Refusals)
 {
     const QString cannot_cut = "商品“钢%1”无法拆分，请检查数量、单价和发票上限。";
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"", "sl=-2 dj=-60000 je=120000 hsje=135600", cannot_cut},
         {"up=0 数量模式", "sl=1 dj=1 je=1 hsje=1.13", cannot_cut},
         {"不含税", "sl=6901234567890 dj=5 je=34506172839450", cannot_cut},
         {"", "sl=2 dj=60000 je=120000 hsje=135600 kce=1",
          "模板中包含扣除额，则自动拆分累加，必须设置为：不勾选。"},
     };
-    for (const Case& refused : cases) {
+    for (const LineCase& refused : cases) {
         const auto run = [&] {
             chaifen(invoice_lines("spmc=钢%1 " + refused.given), settings_of(refused.settings));
         };

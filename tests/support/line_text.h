@@ -8,6 +8,14 @@
 
 namespace velmo {
 
+/// One row of such a table. `settings` is for settings_of().
+struct LineCase
+{
+    QString settings;
+    QString given;
+    QString expected;
+};
+
 /// The lines, with ids from 1. The rate is 0.13 and the other fields are empty unless given.
 StoredRows stored_lines(const QString& list);
 InvoiceRows invoice_lines(const QString& list);

@@ -54,6 +54,11 @@ Decimal limited(const Decimal& discount, const Decimal& amount)
 
 } // namespace
 
+Refusal cannot_cut(const InvoiceRow& line)
+{
+    return Refusal(QString("商品“%1”无法拆分，请检查数量、单价和发票上限。").arg(line.spmc));
+}
+
 void price_by_quantity(InvoiceRow& line, IssuingProgram kprj)
 {
     line.je = amount_for(kprj, line.sl * line.dj);

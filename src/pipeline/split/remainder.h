@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/error.h"
 #include "core/invoice_row.h"
 #include "core/settings.h"
 
 namespace velmo::fapiao {
+
+/// The refusal of a line that no invoice can take a part of.
+Refusal cannot_cut(const InvoiceRow& line);
 
 /// Sets the line's amount, tax and amount with tax from its quantity and price.
 void price_by_quantity(InvoiceRow& line, IssuingProgram kprj);

@@ -13,11 +13,6 @@ namespace {
 /// A line that needs more is a slip, such as a bar code for a quantity, and would fill the memory.
 constexpr int max_invoices_per_line = 1'000'000;
 
-Refusal cannot_cut(const InvoiceRow& line)
-{
-    return Refusal(QString("商品“%1”无法拆分，请检查数量、单价和发票上限。").arg(line.spmc));
-}
-
 /// The share of the line's discount, however the list gave it.
 Decimal discount_rate(const InvoiceRow& line, PriceType djlx)
 {
