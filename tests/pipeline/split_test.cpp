@@ -168,6 +168,18 @@ TEST(Split, UnitPricesFillTheInvoiceAsItIsBilled)
     EXPECT_EQ(rows.at(4).je + 4 * 88.50_d, 99999.98_d);
 }
 
+TEST(Split, FractionsOfACentDoNotTipAQuantityOverTheBound)
+{
+    check({
+        // The rows come to 353.98, but are billed as 354.00.
+        {"航信 不含税", times(4, "je=88.495") + "sl=10000000 dj=0.01 je=100000",
+         times(4, "djh=1") + "djh=1 sl=9964599 | sl=35401"},
+        // The room of 0.015 would be rounded up to two cents.
+        {"百望 不含税 low=100", "je=100000 zk=0.025 | sl=200 dj=0.005 je=1",
+         "djh=1 | djh=1 sl=2 je=0.01 | sl=198"},
+    });
+}
+
 TEST(Split, TheEndOfALineIsNeitherLostNorEmpty)
 {
     check({

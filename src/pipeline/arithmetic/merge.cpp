@@ -39,6 +39,7 @@ void absorb(InvoiceRow& kept, const InvoiceRow& repeat, PriceType djlx)
 InvoiceRows merge(InvoiceRows rows, int hbsw, PriceType djlx)
 {
     InvoiceRows merged;
+    merged.reserve(rows.size());
     QHash<QStringList, std::size_t> positions;
 
     for (InvoiceRow& line : rows) {

@@ -2,7 +2,18 @@
 
 #include "pipeline/arithmetic/line_steps.h"
 
+#include <algorithm>
+
 namespace velmo::fapiao {
+
+namespace {
+
+Decimal billed_amount(const InvoiceRow& line)
+{
+    return my_round(line.je) - my_round(line.zk);
+}
+
+} // namespace
 
 Bounds invoice_bounds(const Settings& settings)
 {
@@ -21,6 +32,17 @@ OpenInvoice::OpenInvoice(const Settings& settings)
         m_max_row = settings.cflj_max_row;
 }
 
+Decimal OpenInvoice::cents_with(const InvoiceRow& line) const
+{
+    return std::max(m_billed + billed_amount(line), my_round(amount_with(line)));
+}
+
+Decimal OpenInvoice::cents_at_most() const
+{
+    const Decimal cents = m_c_fpje.rounded(2, Rounding::Down);
+    return std::max(cents < m_c_fpje ? cents + Decimal("0.01") : m_c_fpje, m_billed);
+}
+
 void OpenInvoice::make_room_for(const InvoiceRow& line)
 {
     if (is_beyond_limit(m_next_xh + line_count(line) - 1))
@@ -34,7 +56,7 @@ void OpenInvoice::add(InvoiceRow row)
     row.xh = m_next_xh;
 
     m_c_fpje = m_c_fpje + row.je - row.zk;
-    m_billed += my_round(row.je) - my_round(row.zk);
+    m_billed += billed_amount(row);
     m_next_xh += line_count(row);
     m_rows.push_back(std::move(row));
 

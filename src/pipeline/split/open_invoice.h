@@ -33,9 +33,13 @@ public:
     bool is_empty() const { return m_next_xh == 1; }
     /// The sum of the rows' net amounts.
     const Decimal& c_fpje() const { return m_c_fpje; }
-    /// The same sum with every amount and discount in cents, as the invoice will show them.
-    const Decimal& billed() const { return m_billed; }
     Decimal amount_with(const InvoiceRow& line) const { return net_amount(line) + m_c_fpje; }
+
+    /// The amount with `line` in cents: the rounded sum or the sum of the rounded rows, whichever
+    /// is more.
+    Decimal cents_with(const InvoiceRow& line) const;
+    /// An amount in cents that neither of these sums of the present rows passes.
+    Decimal cents_at_most() const;
 
     /// Closes the invoice if it has no line numbers left for `line` and its discount.
     void make_room_for(const InvoiceRow& line);
@@ -46,6 +50,7 @@ public:
     /// Goes on to the next invoice. An empty one stays open, so no number is skipped.
     void close();
 
+    void reserve(std::size_t row_count) { m_rows.reserve(row_count); }
     InvoiceRows take_rows() { return std::move(m_rows); }
 
 private:
@@ -56,7 +61,7 @@ private:
     qint64 m_djh = 1;
     qint64 m_next_xh = 1;
     Decimal m_c_fpje;
-    Decimal m_billed;
+    Decimal m_billed; ///< the sum of the rounded rows, which the invoice will show
 };
 
 } // namespace velmo::fapiao

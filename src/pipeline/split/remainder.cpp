@@ -90,8 +90,7 @@ bool Remainder::is_used_up() const
 InvoiceRow Remainder::part_by_quantity(const Decimal& sl) const
 {
     InvoiceRow part = m_line;
-    if (sl.abs() <= m_line.sl.abs())
-        part.sl = sl;
+    part.sl = m_line.sl > 0 ? std::min(sl, m_line.sl) : std::max(sl, m_line.sl);
     price_by_quantity(part, m_settings.kprj);
     set_discount(part, part.je * part.zklv);
     return part;

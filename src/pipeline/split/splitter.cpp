@@ -38,11 +38,13 @@ private:
 
     /// The part that fills the open invoice; nothing when it has no room for one.
     std::optional<InvoiceRow> filling_part(const Remainder& rest) const;
-    std::optional<InvoiceRow> whole_quantity_part(const Remainder& rest) const;
-    InvoiceRow decimal_quantity_part(const Remainder& rest) const;
-    std::optional<InvoiceRow> unit_price_part(const Remainder& rest) const;
 
-    Decimal fitting_quantity(const InvoiceRow& line) const;
+    // These size a part for an invoice that holds the amount `filled`.
+    std::optional<InvoiceRow> sized_part(const Remainder& rest, const Decimal& filled) const;
+    std::optional<InvoiceRow> whole_units_part(const Remainder& rest, const Decimal& filled) const;
+    InvoiceRow searched_part(const Remainder& rest, const Decimal& filled) const;
+    std::optional<InvoiceRow> unit_price_part(const Remainder& rest, const Decimal& filled) const;
+    Decimal fitting_quantity(const InvoiceRow& line, const Decimal& filled) const;
 
     const Settings& m_settings;
     Bounds m_bounds;
@@ -59,6 +61,7 @@ Splitter::Splitter(const Settings& settings)
 
 InvoiceRows Splitter::split(const InvoiceRows& rows)
 {
+    m_invoice.reserve(rows.size() + rows.size() / 4); // with room for parts: rows are large to move
     const InvoiceRow* former = nullptr;
     for (const InvoiceRow& line : rows) {
         if (former && (line.gfmc != former->gfmc || line.djh != former->djh))
@@ -127,7 +130,8 @@ bool Splitter::move_whole(const InvoiceRow& line)
 {
     const bool is_moved = m_settings.cflj_mode == SplitMode::WholeQuantity
                           && m_settings.is_small_no_chaifen && m_invoice.c_fpje() > 0
-                          && net_amount(line) < m_bounds.fpsx && fitting_quantity(line) >= 1;
+                          && net_amount(line) < m_bounds.fpsx
+                          && fitting_quantity(line, m_invoice.c_fpje()) >= 1;
     if (is_moved) {
         m_invoice.close();
         m_invoice.add(line);
@@ -137,33 +141,44 @@ bool Splitter::move_whole(const InvoiceRow& line)
 
 std::optional<InvoiceRow> Splitter::filling_part(const Remainder& rest) const
 {
-    if (m_settings.cflj_mode == SplitMode::WholeQuantity)
-        return whole_quantity_part(rest);
-    if (m_settings.cflj_mode == SplitMode::DecimalQuantity)
-        return decimal_quantity_part(rest);
-    return unit_price_part(rest);
+    auto part = sized_part(rest, m_invoice.c_fpje());
+    // Fractions of a cent in the invoice's rows can leave less room than their sum suggests.
+    if (part && m_invoice.cents_with(*part) > m_bounds.fpsx)
+        return sized_part(rest, m_invoice.cents_at_most());
+    return part;
 }
 
-std::optional<InvoiceRow> Splitter::whole_quantity_part(const Remainder& rest) const
+std::optional<InvoiceRow> Splitter::sized_part(const Remainder& rest, const Decimal& filled) const
 {
-    if (const Decimal cf_sl = fitting_quantity(rest.line()); cf_sl >= 1)
+    if (m_settings.cflj_mode == SplitMode::WholeQuantity)
+        return whole_units_part(rest, filled);
+    if (m_settings.cflj_mode == SplitMode::DecimalQuantity)
+        return searched_part(rest, filled);
+    return unit_price_part(rest, filled);
+}
+
+std::optional<InvoiceRow> Splitter::whole_units_part(const Remainder& rest,
+                                                     const Decimal& filled) const
+{
+    if (const Decimal cf_sl = fitting_quantity(rest.line(), filled); cf_sl >= 1)
         return rest.part_by_quantity(cf_sl.rounded(0, Rounding::Down));
     if (rest.line().dj > m_bounds.fpsx) // no invoice could hold a whole unit
-        return decimal_quantity_part(rest);
+        return searched_part(rest, filled);
     return std::nullopt;
 }
 
-InvoiceRow Splitter::decimal_quantity_part(const Remainder& rest) const
+InvoiceRow Splitter::searched_part(const Remainder& rest, const Decimal& filled) const
 {
-    const Decimal cf_sl = fitting_quantity(rest.line());
+    const Decimal cf_sl = fitting_quantity(rest.line(), filled);
     QString digits = cf_sl.plain_text();
     if (!digits.contains('.'))
         digits += ".0";
-    const Decimal sl = search_quantity(digits, rest.line(), m_invoice.c_fpje(), m_bounds);
+    const Decimal sl = search_quantity(digits, rest.line(), filled, m_bounds);
     return rest.part_by_quantity(sl.is_zero() ? cf_sl : sl);
 }
 
-std::optional<InvoiceRow> Splitter::unit_price_part(const Remainder& rest) const
+std::optional<InvoiceRow> Splitter::unit_price_part(const Remainder& rest,
+                                                    const Decimal& filled) const
 {
     const Decimal& zklv = rest.line().zklv;
     if (zklv >= 1) // a free line fills nothing; only its rounding made it overflow
@@ -171,22 +186,13 @@ std::optional<InvoiceRow> Splitter::unit_price_part(const Remainder& rest) const
 
     // A cent for each value that is rounded: the amount, and the discount if there is one.
     const Decimal margin(zklv > 0 ? "0.02" : "0.01");
-    const auto part_above = [&](const Decimal& filled) {
-        return rest.part_by_amount((m_bounds.fpsx - margin - filled) / (1 - zklv));
-    };
-
-    // The unrounded amounts of 航信 can add up to less than their cents do.
-    InvoiceRow part = part_above(m_invoice.c_fpje());
-    if (m_invoice.billed() + net_amount(part) > m_bounds.fpsx)
-        part = part_above(m_invoice.billed());
-    return part;
+    return rest.part_by_amount((m_bounds.fpsx - margin - filled) / (1 - zklv));
 }
 
-/// The quantity that fills the open invoice. With a discount it errs on the low side, since
-/// 1 + rate is less than 1 / (1 − rate).
-Decimal Splitter::fitting_quantity(const InvoiceRow& line) const
+/// With a discount this errs on the low side, since 1 + rate is less than 1 / (1 − rate).
+Decimal Splitter::fitting_quantity(const InvoiceRow& line, const Decimal& filled) const
 {
-    return (m_bounds.fpsx - m_invoice.c_fpje()) * (1 + line.zklv) / line.dj;
+    return (m_bounds.fpsx - filled) * (1 + line.zklv) / line.dj;
 }
 
 } // namespace
