@@ -49,7 +49,7 @@ QByteArray cache_text(const Json& json)
 std::optional<QString> token_in(const Json& reply)
 {
     const Json token = reply.value("access_token", Json());
-    if (token.is_null() || token == "")
+    if (token.is_null() || token == Json(""))
         return std::nullopt;
     return QString::fromStdString(token.is_string() ? token.get<std::string>() : token.dump());
 }
