@@ -169,13 +169,11 @@ void ResultWalk::mail_if_due(InvoiceRecord invoice)
 
 WorkerReport auto_invoice(const DownloadJob& job, const Reporter& report)
 {
-    try {
+    return guarded_job("auto_invoice error:traceback:\n", [&] {
         ensure_delivery_folders();
         ResultWalk(job, report).run();
-        return {ReportCode::Stopped, "下载最近pdf和发送邮件已完成。"};
-    } catch (const std::exception& failure) {
-        return exception_report("auto_invoice", failure);
-    }
+        return WorkerReport{ReportCode::Stopped, "下载最近pdf和发送邮件已完成。"};
+    });
 }
 
 } // namespace velmo

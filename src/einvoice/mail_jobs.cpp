@@ -1,6 +1,5 @@
 #include "einvoice/mail_jobs.h"
 
-#include "core/error.h"
 #include "core/files.h"
 
 #include <QFileInfo>
@@ -21,24 +20,20 @@ void mail_all(const MailJob& job, const Reporter& report)
 
 WorkerReport send_invoice_email(const MailJob& job, const Reporter& report)
 {
-    try {
+    return guarded_job("send_invoice_email error:traceback:\n", [&] {
         report({ReportCode::Notice, "开始发送邮件"});
         mail_all(job, report);
-        return {ReportCode::Stopped, "发送单个邮件已完成。"};
-    } catch (const std::exception& failure) {
-        return exception_report("send_invoice_email", failure);
-    }
+        return WorkerReport{ReportCode::Stopped, "发送单个邮件已完成。"};
+    });
 }
 
 WorkerReport auto_send_invoice_email(const MailJob& job, const Reporter& report)
 {
-    try {
+    return guarded_job("auto_send_invoice_email error:traceback:\n", [&] {
         report({ReportCode::Notice, "准备发送邮件"});
         mail_all(job, report);
-        return {ReportCode::Stopped, "发送剩余邮件已完成。"};
-    } catch (const std::exception& failure) {
-        return exception_report("auto_send_invoice_email", failure);
-    }
+        return WorkerReport{ReportCode::Stopped, "发送剩余邮件已完成。"};
+    });
 }
 
 std::vector<InvoiceRecord> unsent_invoices()
@@ -76,11 +71,6 @@ void mail_invoice(const Mailer& mailer, const InvoiceRecord& invoice, Database& 
         {qint64(result.is_sent), result.tip, invoice.fpqqlsh});
     tell(QString("收件人:%1,附件:%2。%3。")
              .arg(invoice.email, invoice.pdf_name(), result.is_sent ? "发送成功" : "发送失败"));
-}
-
-WorkerReport exception_report(const char* job_name, const std::exception& failure)
-{
-    return {ReportCode::Stopped, QString(job_name) + " error:traceback:\n" + describe(failure)};
 }
 
 } // namespace velmo

@@ -27,7 +27,4 @@ std::vector<InvoiceRecord> unsent_invoices();
 void mail_invoice(const Mailer& mailer, const InvoiceRecord& invoice, Database& database,
                   const Reporter& report);
 
-/// The last report of a delivery job that has failed unexpectedly.
-WorkerReport exception_report(const char* job_name, const std::exception& failure);
-
 } // namespace velmo

@@ -1,8 +1,10 @@
 #include "core/database.h"
 #include "core/files.h"
 #include "einvoice/samples.h"
+#include "support/goods_lists.h"
 #include "support/window_fixture.h"
 
+#include <QFileInfo>
 #include <QSemaphore>
 
 namespace velmo {
@@ -62,6 +64,63 @@ struct Commands : WindowTest
     HttpServer pdf_server{certificate};
     std::unique_ptr<SmtpServer> mail_server = std::make_unique<SmtpServer>(certificate);
 };
+
+/// Takes each request from the import folder, as an issuing program does, and answers it.
+void issue_imported_requests()
+{
+    ensure_folder("备份文件");
+    int number = 0;
+    for (const QString& name : names_in("导入文件")) {
+        move_file("导入文件/" + name, "备份文件/" + name);
+        write_text("回写文件/" + QFileInfo(name).completeBaseName() + "_开票结果.xml",
+                   response_xml(name.section('-', 0, 0), ++number));
+    }
+}
+
+TEST_F(Commands, ListBecomesOneMailForEachBuyer)
+{
+    list_codes();
+    Database().execute("INSERT INTO khbm(gfmc, gfsh) VALUES('销方公司', '91440300000000001X')");
+    write_full_template("djh=1 gfmc=甲/公司 email=a@example.com bz=备注 sl=2 hsdj=56.5 | "
+                        "djh=2 gfmc=乙公司😀 email=b@example.com sl=1 hsdj=226 hszk=22.6 | "
+                        "djh=2 gfmc=乙公司😀 email=b@example.com spmc=笔 sl=1 hsdj=11.3");
+    start_with_accounts();
+    window().set_default_seller("销方公司");
+    choose("kplx_comboBox", "电子");
+    ASSERT_EQ(command("read_data_pushButton"), "数据读入成功。");
+    ASSERT_THAT(command("generate_xml_pushButton"), HasText("发票数量：2"));
+    issue_imported_requests();
+
+    EXPECT_EQ(command(download_all), downloaded);
+
+    const QStringList pdfs{"044032100111_00000001_甲公司.pdf", "044032100111_00000002_乙公司.pdf"};
+    EXPECT_EQ(names_in("电子发票文件"), pdfs);
+    EXPECT_EQ(read_bytes("电子发票文件改名/甲公司-113.00-20210803-00000001.pdf"), "%PDF-1");
+    EXPECT_EQ(read_bytes("电子发票文件改名/乙公司-214.70-20210803-00000002.pdf"), "%PDF-2");
+    QStringList mails;
+    for (const auto& mail : mail_server->mails())
+        mails << mail.recipients.join(',') + ' ' + mail.attachment_name + ' ' + mail.attachment;
+    EXPECT_THAT(mails, ElementsAre("a@example.com " + pdfs[0] + " %PDF-1",
+                                   "b@example.com " + pdfs[1] + " %PDF-2"));
+    EXPECT_THAT(selected("SELECT invoice_number, open_date, email_send_result FROM invoice"),
+                ElementsAre("00000001|20210803|1", "00000002|20210803|1"));
+    EXPECT_THAT(form().invoice_textBrowser->toPlainText(),
+                HasText("附件:" + pdfs[1] + "。发送成功。\n"));
+
+    // The password "a" and the salt "bc" give the digest of RFC 1321's example.
+    const QString body = pdf_server.requests().at(0).body;
+    EXPECT_THAT(body, HasText(R"("password_hash":"900150983cd24fb0d6963f7d28e17f72")"));
+    EXPECT_THAT(body, HasText(selected("SELECT hash FROM invoice").first()));
+
+    // Nothing goes out twice, not even when the issuing program's files come back.
+    EXPECT_THAT(command(download_all), HasText("无最近开具的文件。"));
+    EXPECT_EQ(command(mail_all), "不存在已下载，未发送邮件的发票。");
+    select_row(0);
+    remove_file("电子发票文件/" + pdfs[1]);
+    EXPECT_EQ(command(download_one), downloaded);
+    EXPECT_EQ(names_in("电子发票文件"), pdfs);
+    EXPECT_THAT(mail_server->mails(), SizeIs(2));
+}
 
 TEST_F(Commands, LaterRunsFinishWhatAnOutageLeft)
 {
