@@ -68,6 +68,8 @@ void InvoiceRecordsTab::invoice_tab_init()
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setSelectionMode(QAbstractItemView::ContiguousSelection);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setWordWrap(false);
+    view.setTextElideMode(Qt::ElideMiddle); // the numbers differ only at their ends
     invoice_turn_page(Turn::First);
 }
 

@@ -101,10 +101,12 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
 TEST_P(Smtp, SilentServerIsGivenUp)
 {
     request.timeout = 3s;
-    server.set_fault(GetParam() == TlsMode::Implicit ? Fault::SilentAtRecipient
-                                                     : Fault::SilentAtEhlo);
-    EXPECT_EQ(smtp_call(request),
-              GetParam() == TlsMode::Implicit ? SmtpOutcome::NotSent : SmtpOutcome::LoginFailed);
+    for (const auto& [fault, outcome] : {std::pair{Fault::SilentAtEhlo, SmtpOutcome::LoginFailed},
+                                         {Fault::SilentAtRecipient, SmtpOutcome::NotSent},
+                                         {Fault::SilentAtQuit, SmtpOutcome::Accepted}}) {
+        server.set_fault(fault);
+        EXPECT_EQ(smtp_call(request), outcome) << int(fault);
+    }
 }
 
 TEST_P(Smtp, PasswordNeedsAVerifiedChannel)

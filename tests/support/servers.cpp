@@ -139,7 +139,8 @@ void SmtpServer::set_fault(Fault fault)
                                "refuse recipient",
                                "refuse message",
                                "silent at recipient",
-                               "hang up at quit"};
+                               "hang up at quit",
+                               "silent at quit"};
     instruct({{"fault", names.at(std::size_t(fault))}});
 }
 

@@ -108,6 +108,7 @@ public:
         RefuseMessage,
         SilentAtRecipient,
         HangUpAtQuit,
+        SilentAtQuit,
     };
 
     /// An accepted mail, as Python's `email` package reads it.

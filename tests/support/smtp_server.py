@@ -42,6 +42,10 @@ class Handler:
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
+    async def handle_QUIT(self, *_):
+        await stay_silent_if("silent at quit")
+        return "221 Bye"
+
     async def handle_DATA(self, _server, _session, envelope):
         if has_fault("refuse message"):
             return "554 Refused"
