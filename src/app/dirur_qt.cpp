@@ -12,6 +12,9 @@
 #include "einvoice/delivery_tab.h"
 #include "einvoice/records_tab.h"
 #include "einvoice/settings_tab.h"
+#include "libraries/classification_tab.h"
+#include "libraries/customer_tab.h"
+#include "libraries/product_tab.h"
 #include "ui/dialogs.h"
 #include "ui/documents.h"
 #include "ui/form.h"
@@ -89,7 +92,10 @@ void DirurQt::set_up_tabs()
     m_main_list = &add_controller<MainList>();
     m_agreement = &add_controller<Agreement>();
     add_controller<OptionBoxes>();
-    add_controller<ListImport>(*m_main_list);
+    auto& customers = add_controller<CustomerTab>();
+    auto& products = add_controller<ProductTab>();
+    auto& classification = add_controller<ClassificationTab>(products);
+    add_controller<ListImport>(*m_main_list, LibraryTabs{customers, products, classification});
     add_controller<ListOutput>();
     add_controller<AboutTab>();
 

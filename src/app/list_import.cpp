@@ -4,6 +4,10 @@
 #include "core/error.h"
 #include "core/files.h"
 #include "core/goods_table.h"
+#include "libraries/classification_tab.h"
+#include "libraries/customer_tab.h"
+#include "libraries/product_tab.h"
+#include "libraries/smart_coding.h"
 #include "pipeline/import/import_job.h"
 #include "pipeline/import/templates.h"
 #include "pipeline/totals.h"
@@ -29,9 +33,10 @@ void require_template(const QString& name, const QString& path)
 
 } // namespace
 
-ListImport::ListImport(WindowContext& window, MainList& list)
+ListImport::ListImport(WindowContext& window, MainList& list, LibraryTabs libraries)
     : m_window(window)
     , m_list(list)
+    , m_libraries(libraries)
 {
     connect(window.form().read_simple_data_pushButton, &QPushButton::clicked, this,
             &ListImport::read_simple_data_to_db2);
@@ -44,6 +49,7 @@ void ListImport::read_simple_data_to_db2()
     guard(m_window.widget(), "read_simple_data_to_db2 error:", [this] {
         if (!m_window.agree_detect())
             return;
+        m_libraries.classification.spbmall_check();
         m_window.get_config_from_interface();
         if (!m_window.settings().is_match_spbm)
             throw Refusal("导入失败。\n导入简易模板，需要勾选“匹配商品编码”。");
@@ -58,6 +64,7 @@ void ListImport::read_data_to_db2()
     guard(m_window.widget(), "read_data_to_db2 error:", [this] {
         if (!m_window.agree_detect())
             return;
+        m_libraries.classification.spbmall_check();
         show_status(importing_status);
         m_window.get_config_from_interface();
         require_template(full_sheet_name, paths::full_template);
@@ -76,7 +83,7 @@ void ListImport::start_import(ListJob job)
 
 void ListImport::start_job(ListJob job)
 {
-    const SmartCoder smart_coder = [](const QStringList&) { return std::nullopt; };
+    const SmartCoder smart_coder = make_smart_coder(m_window.ini(), m_window.settings());
     m_window.start_job([=, settings = m_window.settings()](
                            const Reporter& report) { return job(settings, smart_coder, report); },
                        [this](const WorkerReport& report) {
@@ -99,6 +106,7 @@ void ListImport::show_result(const WorkerReport& report)
         break;
     case ReportCode::Quota:
         m_window.form().label_5->setText(report.text);
+        m_libraries.products.check_spbm(Tip::Silent);
         break;
     case ReportCode::Clipboard:
         set_clipboard(report.text);
@@ -152,6 +160,8 @@ void ListImport::copy_main_tableview()
 void ListImport::refresh_lists()
 {
     m_list.main_fetchall();
+    m_libraries.products.spbm_fetchall();
+    m_libraries.customers.khbm_fetchall();
 }
 
 void ListImport::show_status(const QString& text)

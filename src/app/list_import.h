@@ -5,13 +5,24 @@
 
 namespace velmo {
 
+class ClassificationTab;
+class CustomerTab;
 class MainList;
+class ProductTab;
+
+/// The tabs of the libraries, which an import draws on and adds to.
+struct LibraryTabs
+{
+    CustomerTab& customers;
+    ProductTab& products;
+    ClassificationTab& classification;
+};
 
 /// The commands that bring a goods list into the main tab, and the results of their jobs.
 class ListImport : public QObject
 {
 public:
-    ListImport(WindowContext& window, MainList& list);
+    ListImport(WindowContext& window, MainList& list, LibraryTabs libraries);
 
     void read_simple_data_to_db2();
     void read_data_to_db2();
@@ -32,6 +43,7 @@ private:
 
     WindowContext& m_window;
     MainList& m_list;
+    LibraryTabs m_libraries;
 };
 
 } // namespace velmo

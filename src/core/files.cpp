@@ -37,15 +37,20 @@ QString with_crlf(QString text)
     return text.replace('\n', "\r\n");
 }
 
-/// From the last dot on; dots at the start of a name do not count.
 QString extension(const QString& name)
 {
-    const int dot = name.lastIndexOf('.');
-    const bool has_stem = dot > 0 && name.leftRef(dot).count('.') < dot;
-    return has_stem ? name.mid(dot).toLower() : QString();
+    return exact_extension(name).toLower();
 }
 
 } // namespace
+
+QString exact_extension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf('.');
+    const bool has_stem = dot > 0 && name.leftRef(dot).count('.') < dot;
+    return has_stem ? name.mid(dot) : QString();
+}
 
 QString full_path(const QString& path)
 {

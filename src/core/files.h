@@ -13,6 +13,9 @@ enum class Access { Ordinary, OwnerOnly };
 /// The absolute path in the platform's spelling, for messages.
 QString full_path(const QString& path);
 
+/// The file's name from its last dot on, as written; dots at the start of a name do not count.
+QString exact_extension(const QString& path);
+
 QByteArray read_bytes(const QString& path);
 
 /// Creates or replaces `path`. The file appears under that name only when it is whole.

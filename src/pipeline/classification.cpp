@@ -20,10 +20,11 @@ QString full_code(const QString& code)
     return code + QString(code_length - length, '0');
 }
 
-ShortNames read_short_names(Database& database)
+ShortNames read_short_names(Database& database, RepeatedCode counted)
 {
     ShortNames names;
-    Statement query = database.prepare("SELECT spbm, spbmjc FROM spbmall ORDER BY id DESC");
+    const QString order = counted == RepeatedCode::First ? "DESC" : "ASC";
+    Statement query = database.prepare("SELECT spbm, spbmjc FROM spbmall ORDER BY id " + order);
     while (query.next())
         names.insert(query.text(0), query.text(1));
     return names;

@@ -27,8 +27,14 @@ bool run(QWidget* parent, const std::function<void()>& command,
 
 bool guard(QWidget* parent, const QString& prefix, const std::function<void()>& command)
 {
+    return guard(parent, prefix, {}, command);
+}
+
+bool guard(QWidget* parent, const QString& prefix, const QString& suffix,
+           const std::function<void()>& command)
+{
     return run(parent, command,
-               [&](const std::exception& failure) { return prefix + failure.what(); });
+               [&](const std::exception& failure) { return prefix + failure.what() + suffix; });
 }
 
 bool guard(QWidget* parent, const std::function<void()>& command)

@@ -57,6 +57,19 @@ TEST_F(MainRoad, TheSampleListBecomesInvoicesOfEveryKind)
     EXPECT_EQ(Database().count("SELECT COUNT(*) FROM invoice"), 4);
 }
 
+TEST_F(MainRoad, TheFirstImportOfANewInstallationLoadsTheClassification)
+{
+    Database().clear_table("spbmall");
+    EXPECT_THAT(import(), ElementsAre(HasText("spfwssflbm.xml文件不存在"),
+                                      HasText("存在空白或错误的商品编码")));
+
+    copy_sample_classification();
+    EXPECT_THAT(import(), ElementsAre("商品编码更新检查完成。", "数据读入成功。"));
+    click("generate_xml_pushButton");
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("发票数量：4\n")));
+    EXPECT_THAT(import(), ElementsAre("数据读入成功。"));
+}
+
 TEST_F(MainRoad, AfterABadListTheNextImportWorks)
 {
     import();

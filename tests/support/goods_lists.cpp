@@ -49,6 +49,12 @@ void copy_sample_templates()
         write_bytes(name, read_bytes(source_path("samples/" + name)));
 }
 
+void copy_sample_classification()
+{
+    const QString name = paths::classification_file;
+    write_bytes(name, read_bytes(source_path("samples/" + name)));
+}
+
 QStringList import_file_totals()
 {
     return run_python(R"(

@@ -24,6 +24,9 @@ void write_full_template(const QString& list);
 /// Copies the two sample templates into the program folder.
 void copy_sample_templates();
 
+/// Likewise the sample classification file.
+void copy_sample_classification();
+
 /// The sums of the files in the import folder as an independent parser reads them, one text for
 /// each file: "buyer lines amount tax".
 QStringList import_file_totals();

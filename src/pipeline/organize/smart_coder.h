@@ -16,7 +16,7 @@ struct CodeProposal
     bool operator==(const CodeProposal&) const = default;
 };
 
-/// The smart-coding service's answer. Names for which it has no code are left out.
+/// The smart-coding service's answer. A name that it cannot code comes with the empty code.
 struct SmartCodes
 {
     QString quota; ///< what is left of it

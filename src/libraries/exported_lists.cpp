@@ -1,0 +1,48 @@
+#include "libraries/exported_lists.h"
+
+#include "core/encoding.h"
+#include "core/error.h"
+#include "core/files.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr int heading_lines = 3;
+
+} // namespace
+
+ImportResult run_import(const QString& prefix, const QString& success_message,
+                        const std::function<void()>& import)
+{
+    try {
+        import();
+        return {true, success_message};
+    } catch (const Refusal& refusal) {
+        return {false, refusal.text()};
+    } catch (const std::exception& failure) {
+        return {false, prefix + failure.what()};
+    }
+}
+
+TildeList read_tilde_list(const QString& path)
+{
+    std::optional<QString> text = from_gbk(read_bytes(path));
+    if (!text)
+        throw Error("文件不是GBK编码。");
+    text->replace("\r\n", "\n").replace('\r', '\n');
+    if (text->endsWith('\n'))
+        text->chop(1);
+    const QStringList lines = text->split('\n');
+
+    // The title stands in brackets of any kind.
+    TildeList list{.is_customer_list = lines.front().mid(1).startsWith("客户编码")};
+    for (const QString& line : lines.mid(heading_lines)) {
+        list.lines.push_back(line.split("~~"));
+        if (list.lines.back().size() == 1 && !list.unseparated_line)
+            list.unseparated_line = line;
+    }
+    return list;
+}
+
+} // namespace velmo
