@@ -18,27 +18,12 @@ namespace {
 constexpr auto workbook_filter = "Excel Files (*.xls *.xlsx)";
 constexpr auto list_filter = "Text Files (*.txt *.xml)";
 
-/// From the top down. QItemSelectionModel::selectedRows() is slow for a whole library.
-std::vector<int> selected_rows(const QTableView& view)
-{
-    std::vector<int> rows;
-    for (const QItemSelectionRange& range : view.selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.push_back(row);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
-
 } // namespace
 
 void show_table(QTableView& view, TableModel& model)
 {
     view.setModel(&model);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Highlighting makes each header section look through the whole selection as it is painted.
-    view.horizontalHeader()->setHighlightSections(false);
     int index = 0;
     for (const TableColumn& column : model.table_layout().columns) {
         view.setColumnWidth(index, column.width);
@@ -74,13 +59,14 @@ void LibraryTab::add_row()
 void LibraryTab::delete_row()
 {
     guard(m_window.widget(), "", [this] {
-        const std::vector<int> rows = selected_rows(m_view);
-        if (rows.empty())
+        const QModelIndexList rows = m_view.selectionModel()->selectedRows();
+        if (rows.isEmpty())
             throw Refusal("未选中任何行。");
         std::vector<RowId> ids(rows.size());
         std::transform(rows.begin(), rows.end(), ids.begin(),
-                       [this](int row) { return m_model.id(row); });
-        const QString first_name = m_model.text(rows.front(), m_library.name_field());
+                       [this](const QModelIndex& index) { return m_model.id(index.row()); });
+        const int top_row = std::min_element(rows.begin(), rows.end())->row();
+        const QString first_name = m_model.text(top_row, m_library.name_field());
         if (!ask(m_library.delete_question.arg(first_name, QString::number(ids.size()))))
             return;
 
