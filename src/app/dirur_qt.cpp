@@ -2,6 +2,7 @@
 
 #include "app/about_tab.h"
 #include "app/agreement.h"
+#include "app/custom_import.h"
 #include "app/list_import.h"
 #include "app/list_output.h"
 #include "app/main_list.h"
@@ -95,7 +96,9 @@ void DirurQt::set_up_tabs()
     auto& customers = add_controller<CustomerTab>();
     auto& products = add_controller<ProductTab>();
     auto& classification = add_controller<ClassificationTab>(products);
-    add_controller<ListImport>(*m_main_list, LibraryTabs{customers, products, classification});
+    auto& list_import =
+        add_controller<ListImport>(*m_main_list, LibraryTabs{customers, products, classification});
+    add_controller<CustomImport>(list_import, classification);
     add_controller<ListOutput>();
     add_controller<AboutTab>();
 

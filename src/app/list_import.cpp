@@ -10,6 +10,7 @@
 #include "libraries/smart_coding.h"
 #include "pipeline/import/import_job.h"
 #include "pipeline/import/templates.h"
+#include "pipeline/organize/organize.h"
 #include "pipeline/totals.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
@@ -72,7 +73,12 @@ void ListImport::read_data_to_db2()
     });
 }
 
-void ListImport::start_import(ListJob job)
+void ListImport::organize()
+{
+    start_job(organize_data);
+}
+
+void ListImport::start_import(const ListJob& job)
 {
     m_window.refuse_if_busy();
     Database database;
@@ -81,7 +87,7 @@ void ListImport::start_import(ListJob job)
     start_job(job);
 }
 
-void ListImport::start_job(ListJob job)
+void ListImport::start_job(const ListJob& job)
 {
     const SmartCoder smart_coder = make_smart_coder(m_window.ini(), m_window.settings());
     m_window.start_job([=, settings = m_window.settings()](

@@ -27,11 +27,15 @@ public:
     void read_simple_data_to_db2();
     void read_data_to_db2();
 
-private:
-    using ListJob = WorkerReport (*)(const Settings&, const SmartCoder&, const Reporter&);
+    /// Starts the organizing pass for a list that is already in `main`. Refuses if busy.
+    void organize();
 
-    void start_import(ListJob job);
-    void start_job(ListJob job);
+private:
+    using ListJob =
+        std::function<WorkerReport(const Settings&, const SmartCoder&, const Reporter&)>;
+
+    void start_import(const ListJob& job);
+    void start_job(const ListJob& job);
 
     void show_result(const WorkerReport& report);
     void show_failure(const QString& reason);

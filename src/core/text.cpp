@@ -59,6 +59,11 @@ QString strip(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+QString without_blanks(const QString& text)
+{
+    return without(text, [](QChar character) { return character == ' ' || character == '\t'; });
+}
+
 int character_count(QStringView text)
 {
     int count = 0;

@@ -26,6 +26,9 @@ QString without(QString text, Predicate is_unwanted)
     return text;
 }
 
+/// `text` without any blank or tab.
+QString without_blanks(const QString& text);
+
 /// The number of code points; QString::size() counts UTF-16 units.
 int character_count(QStringView text);
 

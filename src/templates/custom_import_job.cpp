@@ -1,0 +1,57 @@
+#include "templates/custom_import_job.h"
+
+#include "core/error.h"
+#include "core/goods_table.h"
+#include "templates/custom_reader.h"
+#include "workbook/workbook.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr qint64 lock_wait_ms_per_row = 100;
+
+Sheet open_sheet(const QString& path, TitlePosition position)
+try {
+    const Workbook workbook(path, CodePage::DeclaredOrGbk);
+    if (position.sheet >= workbook.sheet_count())
+        throw Refusal(QString("excel模板中,不存在此页:%1").arg(position.sheet + 1));
+    Sheet sheet = workbook.sheet(position.sheet);
+    if (position.row >= sheet.row_count())
+        throw Refusal(QString("excel模板中,不存在此行。%1").arg(position.row + 1));
+    return sheet;
+} catch (const Refusal&) {
+    throw;
+} catch (const Error& error) {
+    throw Refusal("错误：请检查excel文件内容是否正常，表页和行号的设置是否正确。\n" + error.text());
+}
+
+void store(const StoredRows& rows)
+{
+    // A long list is worth a longer wait for a lock than the ordinary one.
+    Database database;
+    const qint64 lock_wait_ms =
+        std::max(database.count("PRAGMA busy_timeout"), lock_wait_ms_per_row * qint64(rows.size()));
+    database.execute(QString("PRAGMA busy_timeout = %1").arg(lock_wait_ms));
+
+    Transaction transaction(database);
+    database.clear_table("shadow"); // another list may have come in while the dialog was open
+    replace_main(database, rows);
+    transaction.commit();
+    wait_for_journal();
+}
+
+} // namespace
+
+WorkerReport import_custom_template(const QString& path, TitlePosition position,
+                                    const Mapping& mapping, const Settings& settings)
+{
+    try {
+        store(read_custom_template(open_sheet(path, position), position.row, mapping, settings));
+        return {ReportCode::Finished, "导入自定义模板成功。"};
+    } catch (const Error& error) {
+        return {ReportCode::Stopped, error.text()};
+    }
+}
+
+} // namespace velmo
