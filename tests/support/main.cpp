@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -31,6 +32,13 @@ class FreshFolder : public testing::EmptyTestEventListener
     std::optional<QTemporaryDir> m_folder;
 };
 
+/// The offscreen platform remarks on every window call that it ignores.
+void print_message(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (!text.startsWith("This plugin does not support") && !text.contains("XDG_RUNTIME_DIR"))
+        std::cerr << text.toStdString() << '\n';
+}
+
 } // namespace
 
 #ifdef __SANITIZE_ADDRESS__
@@ -45,6 +53,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("XDG_CONFIG_HOME");
+    qInstallMessageHandler(print_message);
     testing::InitGoogleMock(&argc, argv);
     const QApplication app(argc, argv);
     velmo::ignore_locale();
