@@ -133,7 +133,7 @@ void ListImport::show_list()
     refresh_lists();
     m_list.set_view_col();
     guard(m_window.widget(), "self.show_sum error:", [this] { show_sum(); });
-    guard(m_window.widget(), [this] { copy_main_tableview(); });
+    m_list.copy_main_tableview();
     msgbox(m_window.widget(), "数据读入成功。");
 }
 
@@ -155,12 +155,6 @@ void ListImport::show_sum()
     }
     const Totals totals = read_totals(database, settings.djlx);
     show_status(totals.documents == 0 ? ready_status : status_text(totals, settings.djlx));
-}
-
-void ListImport::copy_main_tableview()
-{
-    Database database;
-    set_clipboard(tab_separated_list(database));
 }
 
 void ListImport::refresh_lists()

@@ -41,7 +41,6 @@ private:
     void show_failure(const QString& reason);
     void show_list();
     void show_sum();
-    void copy_main_tableview();
     void refresh_lists();
     void show_status(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "core/invoice_row.h"
 #include "core/numbers.h"
+#include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/guard.h"
 
@@ -53,6 +54,19 @@ void ExampleTableModel::select()
     endResetModel();
 }
 
+QString ExampleTableModel::tab_separated() const
+{
+    QString text;
+    for (const Values& row : m_rows) {
+        for (const Value& value : std::span(row).subspan(data_fields.front().column())) {
+            text += is_null(value) ? "None" : to_text(value);
+            text += '\t';
+        }
+        text.back() = '\n';
+    }
+    return text;
+}
+
 int ExampleTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -91,6 +105,11 @@ MainList::MainList(WindowContext& window)
     m_view.resizeColumnsToContents();
     for (const Field field : {Field::id, Field::email, Field::hszk, Field::zklv})
         m_view.hideColumn(int(field));
+}
+
+void MainList::copy_main_tableview() const
+{
+    set_clipboard(m_model.tab_separated());
 }
 
 void MainList::set_view_col()

@@ -16,6 +16,9 @@ public:
     /// Reads the table again; after a failure the model is as it was.
     void select();
 
+    /// The list for pasting into a spreadsheet: one line of tab-separated fields for each row.
+    QString tab_separated() const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -32,6 +35,8 @@ public:
     explicit MainList(WindowContext& window);
 
     void main_fetchall() { m_model.select(); }
+
+    void copy_main_tableview() const;
 
     /// Shows the columns that the list in `main` uses, hides the others and fits their widths. It
     /// reports its own failure.

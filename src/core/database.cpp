@@ -39,6 +39,7 @@ Statement::Statement(sqlite3* connection, const QString& sql)
     if (sqlite3_prepare_v2(connection, sql.toUtf8().data(), -1, &handle, nullptr) != SQLITE_OK)
         throw Error(sqlite3_errmsg(connection));
     m_handle.reset(handle);
+    m_last_texts.resize(sqlite3_column_count(handle));
 }
 
 void Statement::check(int result) const
@@ -80,9 +81,21 @@ Value Statement::value(int column) const
     case SQLITE_FLOAT:
         return sqlite3_column_double(handle, column);
     default:
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(handle, column));
+        return shared_text(column);
     }
+}
+
+/// Most texts of a goods list repeat the row above, and can share its memory.
+const QString& Statement::shared_text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_handle.get(), column));
+    const std::string_view bytes(data, sqlite3_column_bytes(m_handle.get(), column));
+    LastText& last = m_last_texts.at(column);
+    if (bytes != last.bytes) {
+        last.bytes = bytes;
+        last.text = QString::fromUtf8(data, int(bytes.size()));
+    }
+    return last.text;
 }
 
 Values Statement::row() const
@@ -104,6 +117,7 @@ Database::Database(const QString& path, IfMissing if_missing)
     if (result != SQLITE_OK)
         throw Error(sqlite3_errstr(result));
     sqlite3_busy_timeout(handle, lock_wait_ms);
+    execute("PRAGMA secure_delete = FAST"); // or Debian's build overwrites every emptied list
 }
 
 Statement Database::prepare(const QString& sql, const Values& parameters)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -42,8 +43,16 @@ private:
     friend class Database;
     Statement(sqlite3* connection, const QString& sql);
     void check(int result) const;
+    const QString& shared_text(int column) const;
+
+    struct LastText
+    {
+        std::string bytes;
+        QString text;
+    };
 
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_handle;
+    mutable std::vector<LastText> m_last_texts; ///< one for each column
 };
 
 /// One connection, for one operation or job on one thread. It waits up to 5 s for a lock.

@@ -51,7 +51,32 @@ void replace_main(Database& database, const StoredRows& rows)
 
 void replace_main(Database& database, const InvoiceRows& rows)
 {
-    write_main(database, rows, to_stored_row);
+    write_main(database, rows, [](const InvoiceRow& row) {
+        StoredRow stored = to_stored_row(row);
+        stored[Field::dj] = row.dj.plain_text();
+        return stored;
+    });
+}
+
+InvoiceRows as_stored(Database& database, InvoiceRows rows)
+{
+    // SQLite has to do it: its conversion is not always the nearest double.
+    Statement conversion = database.prepare("SELECT CAST(? AS NUMERIC)");
+    for (InvoiceRow& row : rows) {
+        for (const FieldInfo& info : all_fields) {
+            if (!info.is_decimal() || info.field == Field::dj)
+                continue;
+            Decimal& number = row.*std::get<Decimal InvoiceRow::*>(info.member);
+            if (number.is_zero()) {
+                number = {};
+                continue;
+            }
+            conversion.bind(std::array{Value(number.text())});
+            conversion.next();
+            number = text2decimal(conversion.value(0));
+        }
+    }
+    return rows;
 }
 
 void copy_main_to_shadow(Database& database)

@@ -12,12 +12,15 @@ namespace velmo {
 StoredRows read_stored_rows(Database& database);
 InvoiceRows read_invoice_rows(Database& database);
 
-/// Replaces the content of `main`. Rows without an id are numbered from 1.
-///
-/// The numeric columns turn a number's text into a double, so an InvoiceRow that is read back has
-/// lost its trailing zeros and all digits beyond a double's; only `dj` stays a text.
+/// Replaces the content of `main`. Rows without an id are numbered from 1. The `dj` of an
+/// InvoiceRow is stored without an exponent, since the list shows it as stored.
 void replace_main(Database& database, const StoredRows& rows);
 void replace_main(Database& database, const InvoiceRows& rows);
+
+/// The rows as they would come back from `main`, at a fraction of the cost. Its numeric columns
+/// turn a number's text into a double, which loses the trailing zeros and all digits beyond the
+/// double's; only `dj` stays a text.
+InvoiceRows as_stored(Database& database, InvoiceRows rows);
 
 void copy_main_to_shadow(Database& database);
 

@@ -1,6 +1,5 @@
 #include "pipeline/totals.h"
 
-#include "core/invoice_row.h"
 #include "core/numbers.h"
 
 #include <map>
@@ -72,20 +71,6 @@ std::optional<Excess> exam_fpsx(Database& database, const Settings& settings)
             return Excess{djh, sum, limit};
     }
     return std::nullopt;
-}
-
-QString tab_separated_list(Database& database)
-{
-    QString text;
-    for (Statement query = database.prepare("SELECT * FROM main ORDER BY id"); query.next();) {
-        for (const FieldInfo& info : data_fields) {
-            const Value value = query.value(info.column());
-            text += is_null(value) ? "None" : to_text(value);
-            text += '\t';
-        }
-        text.back() = '\n';
-    }
-    return text;
 }
 
 } // namespace velmo

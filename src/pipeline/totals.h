@@ -43,7 +43,4 @@ struct Excess
 /// The document with the lowest number whose sum, in cents, is above the invoice limit.
 std::optional<Excess> exam_fpsx(Database& database, const Settings& settings);
 
-/// The list for pasting into a spreadsheet: one line of tab-separated fields for each row.
-QString tab_separated_list(Database& database);
-
 } // namespace velmo

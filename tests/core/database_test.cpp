@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <random>
+
 namespace velmo {
 namespace {
 
@@ -94,6 +96,30 @@ TEST(GoodsTable, NumbersComeBackThroughTheirColumnsType)
     EXPECT_THAT((QStringList{row.djh, row.syyhzcbz, row.sl.text(), row.dj.text(), row.je.text(),
                              row.se.text()}),
                 ElementsAre("007", "1", "2", "3.50", "33.333333333333336", "3.5"));
+}
+
+TEST(GoodsTable, TheShortcutGivesWhatTheTableGives)
+{
+    std::mt19937_64 random(1);
+    const auto number = [&] {
+        const auto digits = qint64(random() % 100'000'000'000 >> random() % 40);
+        return Decimal(QString("%1e-%2").arg(digits).arg(random() % 12));
+    };
+    InvoiceRows rows(5000);
+    for (InvoiceRow& row : rows) {
+        row = {
+            .sl = number(), .hsdj = number() / 1.13_d, .je = -number(), .se = my_round(number())};
+        row.dj = my_round(row.hsdj, 12);
+    }
+
+    database_init();
+    Database database;
+    replace_main(database, rows);
+    const InvoiceRows shortcut = as_stored(database, rows);
+    for (InvoiceRow& row : read_invoice_rows(database)) {
+        const InvoiceRow& twin = shortcut.at(std::exchange(row.id, 0) - 1);
+        ASSERT_TRUE(to_stored_row(row) == to_stored_row(twin)) << twin.hsdj.text();
+    }
 }
 
 TEST(GoodsTable, ADocumentIsARunOfOneNumber)

@@ -15,15 +15,8 @@ namespace {
 
 void publish(Database& database, const InvoiceRows& rows)
 {
-    StoredRows stored;
-    stored.reserve(rows.size());
-    for (const InvoiceRow& row : rows) {
-        stored.push_back(to_stored_row(row));
-        stored.back()[Field::dj] = row.dj.plain_text(); // shown as stored, so never "2.0E+2"
-    }
-
     Transaction transaction(database);
-    replace_main(database, stored);
+    replace_main(database, rows);
     copy_main_to_shadow(database);
     transaction.commit();
 }
@@ -37,15 +30,13 @@ void run_stages(const Settings& settings, const SmartCoder& smart_coder, const R
     complete_codes(database, listed, settings, smart_coder, report);
     check_codes(database, listed, report);
 
-    // From here on each stage reads its input back from the table: its digits depend on that trip.
-    replace_main(database, calculate_lines(std::move(listed), settings));
+    // Each stage gets the numbers as table `main` would give them: its own digits depend on that.
+    InvoiceRows rows = as_stored(database, calculate_lines(std::move(listed), settings));
     if (settings.is_djhb)
-        replace_main(database, merge_lines(read_invoice_rows(database), settings));
+        rows = as_stored(database, merge_lines(std::move(rows), settings));
     if (settings.is_cflj)
-        replace_main(database, split_documents(read_invoice_rows(database), settings));
-
-    InvoiceRows rows = read_invoice_rows(database);
-    if (!settings.is_cflj)
+        rows = as_stored(database, split_documents(rows, settings));
+    else
         check_document_numbers(rows);
     adjust_tax_differences(rows, settings, report);
     publish(database, rows);
