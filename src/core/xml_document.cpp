@@ -51,6 +51,23 @@ QString XmlDocument::Element::attribute(const char* attribute_name) const
     return m_nodes.front().attributes.value(QLatin1String(attribute_name)).toString();
 }
 
+std::vector<XmlDocument::Element> XmlDocument::Element::children() const
+{
+    std::vector<Element> found;
+    for (std::size_t index = 1; index < m_nodes.size(); index += m_nodes[index].size)
+        found.push_back(Element(m_nodes.subspan(index, m_nodes[index].size)));
+    return found;
+}
+
+std::optional<QString> XmlDocument::Element::child_text(const char* child_name) const
+{
+    for (const Element& child : children()) {
+        if (child.name() == QLatin1String(child_name))
+            return child.text();
+    }
+    return std::nullopt;
+}
+
 std::vector<XmlDocument::Element> XmlDocument::Element::find_all(const char* element_name) const
 {
     const QLatin1String wanted(element_name);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QXmlStreamAttributes>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     bool has_attribute(const char* attribute_name) const;
     /// Throws when there is none of that name.
     QString attribute(const char* attribute_name) const;
+
+    std::vector<Element> children() const;
+    /// The text of the first child of that name.
+    std::optional<QString> child_text(const char* child_name) const;
 
     /// Those with this name among the element and its descendants, in document order.
     std::vector<Element> find_all(const char* element_name) const;

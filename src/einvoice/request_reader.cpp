@@ -23,12 +23,12 @@ constexpr std::array goods_names{
 // clang-format on
 
 template <std::size_t Count>
-std::array<XmlValue, Count> values_of(const XmlElement& element,
+std::array<XmlValue, Count> values_of(const XmlDocument::Element& element,
                                       const std::array<const char*, Count>& names)
 {
     std::array<XmlValue, Count> values;
     for (std::size_t i = 0; i < Count; ++i)
-        values[i] = element.value(names[i]);
+        values[i] = element.child_text(names[i]);
     return values;
 }
 
@@ -39,17 +39,19 @@ std::optional<InvoiceRequest> parse_invoice_xml_file(const QString& xml_file)
     static const QRegularExpression category(R"(\A\s*\*[^*\n]*\*)",
                                              QRegularExpression::UseUnicodePropertiesOption);
 
-    const auto content = read_business_file(xml_file, "REQUEST_COMMON_FPKJ");
-    if (!content || content->children.size() != 2)
+    const auto file = read_business_file(xml_file, "REQUEST_COMMON_FPKJ");
+    if (!file)
         return std::nullopt;
-    const XmlElement& head = content->children.front();
-    const XmlElement& goods = content->children.back();
-    if (head.name != "COMMON_FPKJ_FPT" || goods.name != "COMMON_FPKJ_XMXXS"
-        || goods.children.empty() || goods.children.size() > most_goods_rows)
+    const auto sections = file->content().children();
+    if (sections.size() != 2 || sections.front().name() != "COMMON_FPKJ_FPT"
+        || sections.back().name() != "COMMON_FPKJ_XMXXS")
+        return std::nullopt;
+    const auto goods = sections.back().children();
+    if (goods.empty() || goods.size() > most_goods_rows)
         return std::nullopt;
 
-    InvoiceRequest request{.invoice_head_list = {values_of(head, head_names)}};
-    for (const XmlElement& element : goods.children) {
+    InvoiceRequest request{.invoice_head_list = {values_of(sections.front(), head_names)}};
+    for (const XmlDocument::Element& element : goods) {
         RequestGoodsRow row{values_of(element, goods_names)};
         XmlValue& name = row[GoodsValue::XMMC];
         if (!name)

@@ -29,17 +29,20 @@ std::optional<QString> normal_date(const QString& text)
 
 std::optional<IssuedInvoice> parse_res_file(const QString& res_file)
 {
-    const auto response = read_business_file(res_file, "RESPONSE_COMMON_FPKJ");
-    if (!response || response->value("RETURNCODE") != issued_code)
+    const auto file = read_business_file(res_file, "RESPONSE_COMMON_FPKJ");
+    if (!file)
+        return std::nullopt;
+    const XmlDocument::Element response = file->content();
+    if (response.child_text("RETURNCODE") != issued_code)
         return std::nullopt;
 
-    const XmlValue code = response->value("FP_DM");
-    const XmlValue number = response->value("FP_HM");
-    const auto date = normal_date(response->value("KPRQ").value_or(""));
+    const XmlValue code = response.child_text("FP_DM");
+    const XmlValue number = response.child_text("FP_HM");
+    const auto date = normal_date(response.child_text("KPRQ").value_or(""));
     if (!code || !number || !date)
         return std::nullopt;
 
-    QString fpqqlsh = response->value("FPQQLSH").value_or("");
+    QString fpqqlsh = response.child_text("FPQQLSH").value_or("");
     if (fpqqlsh.isEmpty())
         fpqqlsh = *code + *number;
     if (character_count(fpqqlsh) < shortest_serial_number)
@@ -49,10 +52,10 @@ std::optional<IssuedInvoice> parse_res_file(const QString& res_file)
                          .invoice_code = *code,
                          .invoice_number = *number,
                          .open_date = *date,
-                         .machine_number = response->value("JQBH"),
-                         .cipher_text = response->value("FP_MW"),
-                         .check_code = response->value("JYM"),
-                         .comment = response->value("BZ")};
+                         .machine_number = response.child_text("JQBH"),
+                         .cipher_text = response.child_text("FP_MW"),
+                         .check_code = response.child_text("JYM"),
+                         .comment = response.child_text("BZ")};
 }
 
 } // namespace velmo

@@ -6,23 +6,6 @@
 
 namespace velmo {
 
-namespace {
-
-WorkerReport outcome_of(const Job& job, const Reporter& reporter)
-{
-    try {
-        return job(reporter);
-    } catch (const Refusal& refusal) {
-        return {ReportCode::Stopped, refusal.text()};
-    } catch (const std::exception& failure) {
-        return {ReportCode::Stopped, describe(failure)};
-    } catch (...) {
-        return {ReportCode::Stopped, "Exception: unknown"};
-    }
-}
-
-} // namespace
-
 Runthread::~Runthread()
 {
     wait();
@@ -55,9 +38,9 @@ void Runthread::run()
         };
         QMetaObject::invokeMethod(this, deliver, Qt::QueuedConnection);
     };
-    const WorkerReport outcome = outcome_of(
-        std::exchange(m_job, {}), [&](const WorkerReport& report) { send(report, false); });
-    send(outcome, true);
+    const Job job = std::exchange(m_job, {});
+    const Reporter reporter = [&](const WorkerReport& report) { send(report, false); };
+    send(guarded_job({}, [&] { return job(reporter); }), true);
 }
 
 } // namespace velmo
