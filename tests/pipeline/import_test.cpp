@@ -100,6 +100,16 @@ TEST(FullTemplate, WarnsOfTheFirstTenOddTaxNumbers)
                 + too_long + QString("\n7").repeated(9) + "\n如果税号检查正确，可忽略此提示。"}));
 }
 
+TEST(FullTemplate, WarnsOfATaxNumberThatIsCutForItsWidth)
+{
+    const QString full_width(18, u'９');
+    QString warning;
+    read_full("gfmc=A gfsh=" + full_width, "",
+              [&](const WorkerReport& report) { warning = report.text; });
+
+    EXPECT_TRUE(warning.contains('\n' + full_width + '\n'));
+}
+
 TEST(SimpleTemplate, ThePriceTypeSaysWhatItsNumbersAre)
 {
     const CellRow line{"*纸*纸", "A4", "箱", "1,000", 2.5, 13, 2500};

@@ -12,6 +12,7 @@ namespace velmo {
 namespace {
 
 constexpr auto tax_exempt = "免税";
+constexpr int gfsh_width = 20;
 
 bool is_one_of(const QString& flag, QLatin1String digits)
 {
@@ -112,9 +113,10 @@ StoredRows read_named_rows(const Sheet& sheet, StoredRow (*read_row)(const Sheet
 
 std::vector<FieldWidth> field_widths(int spmc, int ggxh, int jldw)
 {
-    return {{Field::djh, 20},     {Field::gfmc, 100},  {Field::gfsh, 20},    {Field::gfdzdh, 100},
-            {Field::gfyhzh, 100}, {Field::spbm, 19},   {Field::syyhzcbz, 1}, {Field::lslbz, 1},
-            {Field::yhzcsm, 50},  {Field::spmc, spmc}, {Field::ggxh, ggxh},  {Field::jldw, jldw}};
+    return {{Field::djh, 20},     {Field::gfmc, 100},   {Field::gfsh, gfsh_width},
+            {Field::gfdzdh, 100}, {Field::gfyhzh, 100}, {Field::spbm, 19},
+            {Field::syyhzcbz, 1}, {Field::lslbz, 1},    {Field::yhzcsm, 50},
+            {Field::spmc, spmc},  {Field::ggxh, ggxh},  {Field::jldw, jldw}};
 }
 
 std::vector<FieldWidth> field_widths(const Settings& settings)
@@ -137,6 +139,8 @@ QString with_line_breaks(QString remark)
 
 bool has_tax_number_length(const QString& gfsh)
 {
+    if (my_len(gfsh) > gfsh_width)
+        return false;
     const int length = character_count(gfsh);
     return length == 0 || length == 15 || length == 17 || length == 18 || length == 20;
 }

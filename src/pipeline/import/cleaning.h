@@ -63,6 +63,9 @@ void cut_to_widths(StoredRow& row, const std::vector<FieldWidth>& widths);
 QString with_line_breaks(QString remark);
 
 inline constexpr auto tax_number_lengths = "(0, 15, 17, 18, 20)";
+
+/// For a number that is not yet cut. One that the cut would shorten, such as 18 full-width digits,
+/// never has a right length.
 bool has_tax_number_length(const QString& gfsh);
 
 /// `syyhzcbz_range` is how the message spells the values allowed for that flag.
