@@ -5,6 +5,9 @@ namespace velmo {
 namespace {
 
 constexpr bool hidden = true;
+constexpr bool shown = false;
+constexpr int code_digits = 19;
+constexpr int tax_number_digits = 20;
 
 } // namespace
 
@@ -18,7 +21,7 @@ const Library& product_library()
                               {"ggxh", "规格型号", 70, hidden},
                               {"jldw", "计量单位", 70, hidden},
                               {"dj", "单价", 50, hidden},
-                              {"spbm", "税收分类编码", 150},
+                              {"spbm", "税收分类编码", 150, shown, code_digits},
                               {"spbmjc", "编码简称", 150},
                               {"syyhzcbz", "优惠政策类型", 150, hidden},
                               {"lslbz", "零税率标识", 50, hidden},
@@ -46,7 +49,7 @@ const Library& customer_library()
         .table = {.name = "khbm",
                   .columns = {{"id", "编码", 20, hidden},
                               {"gfmc", "客户名称", 250},
-                              {"gfsh", "税号", 150},
+                              {"gfsh", "税号", 150, shown, tax_number_digits},
                               {"gfdzdh", "地址电话", 250},
                               {"gfyhzh", "银行账号", 250},
                               {"verify", "验证", 50, hidden}},
@@ -70,11 +73,11 @@ const TableLayout& classification_table()
     static const TableLayout table{
         .name = "spbmall",
         .columns = {{"id", "id", 0, hidden},
-                    {"spbm", "商品编码", 150},
-                    {"spmc", "商品名称", 100},
+                    {"spbm", "商品编码", 150, shown, code_digits},
+                    {"spmc", "商品名称", 180},
                     {"spbmjc", "商品编码简称", 100},
                     {"zzssl", "税率", 50},
-                    {"gjz", "关键字", 400},
+                    {"gjz", "关键字", 300},
                     {"hzx", "-", 0, hidden},
                     {"pid", "-", 0, hidden}},
         .searched = {"spmc", "spbmjc", "gjz"},

@@ -16,6 +16,7 @@ struct TableColumn
     const char* title;
     int width; ///< in pixels
     bool is_hidden = false;
+    int digits = 0; ///< the column is widened where the font needs it to show this many
 };
 
 /// A table as its tab shows it. The first column is `id`.
