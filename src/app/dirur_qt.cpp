@@ -82,6 +82,14 @@ void DirurQt::set_up_frame()
     QPalette colours;
     colours.setColor(backgroundRole(), window_colour);
     setPalette(colours);
+    // A header would fill what its sections leave free with the window's colour.
+    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
+    for (QHeaderView* header : findChildren<QHeaderView*>())
+        header->setPalette(colours);
+
+    // The totals of a list can be longer than the window is wide.
+    connect(m_form->statusbar, &QStatusBar::messageChanged, m_form->statusbar,
+            &QWidget::setToolTip);
 
     m_form->generate_excel_pushButton->hide();
     m_form->help_textBrowser->setHtml(read_document("help.html"));
