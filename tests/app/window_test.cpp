@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,18 @@ TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
     EXPECT_FALSE(QFile::exists(paths::run_marker));
     EXPECT_THAT(take_messages(),
                 ElementsAre("主表尚未创建，取值错误。", HasText("not a database")));
+}
+
+TEST_F(MainWindow, HelpHasEveryPictureItNames)
+{
+    start();
+    auto sources = QRegularExpression(R"re(<img src="([^"]+)")re")
+                       .globalMatch(form().help_textBrowser->toHtml());
+    ASSERT_TRUE(sources.hasNext());
+    while (sources.hasNext()) {
+        const QString source = sources.next().captured(1);
+        EXPECT_FALSE(QImage(source).isNull()) << source;
+    }
 }
 
 TEST_F(MainWindow, TellsWhichPageWasLeft)
