@@ -9,6 +9,7 @@
 #include "app/option_boxes.h"
 #include "app/settings_controller.h"
 #include "app/startup.h"
+#include "batch/batch_launcher.h"
 #include "core/files.h"
 #include "einvoice/delivery_tab.h"
 #include "einvoice/records_tab.h"
@@ -109,6 +110,7 @@ void DirurQt::set_up_tabs()
     add_controller<CustomImport>(list_import, classification);
     add_controller<ListOutput>();
     add_controller<AboutTab>();
+    add_controller<BatchLauncher>();
 
     auto& invoice_records = add_controller<InvoiceRecordsTab>();
     auto& invoice_settings = add_controller<InvoiceSettingsTab>(m_smtp);

@@ -124,6 +124,19 @@ void remove_file(const QString& path)
     check(path, error);
 }
 
+QStringList list_folder(const QString& path)
+{
+    QStringList names;
+    std::error_code error; // QDir would pass off a failure as an empty folder
+    for (const auto& entry : std::filesystem::directory_iterator(native(path), error)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names << QString::fromUtf8(reinterpret_cast<const char*>(name.c_str()));
+    }
+    check(path, error);
+    names.sort();
+    return names;
+}
+
 QStringList get_file_list(const QString& root_dir, const QString& ext)
 {
     return get_file_list(root_dir, QStringList{ext});

@@ -39,6 +39,9 @@ void move_file(const QString& from, const QString& to);
 /// Removes a file if it is there.
 void remove_file(const QString& path);
 
+/// The names of all entries of a folder, whatever their kind, in name order.
+QStringList list_folder(const QString& path);
+
 /// The files under `root_dir` whose extension, in lower case, is `ext` (".xml"): a folder's own in
 /// name order, then its subfolders'. A folder that cannot be listed counts as empty.
 QStringList get_file_list(const QString& root_dir, const QString& ext);

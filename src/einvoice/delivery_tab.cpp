@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/guard.h"
+#include "ui/log_view.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -135,10 +136,7 @@ void InvoiceDeliveryTab::show_invoice_log(const WorkerReport& report)
 
 void InvoiceDeliveryTab::log_browser_insert(const QString& text)
 {
-    QTextBrowser& log = *m_window.form().invoice_textBrowser;
-    log.moveCursor(QTextCursor::End);
-    log.insertPlainText(text);
-    log.ensureCursorVisible();
+    append_to_log(*m_window.form().invoice_textBrowser, text);
 }
 
 } // namespace velmo

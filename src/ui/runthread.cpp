@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace velmo {
@@ -25,6 +27,12 @@ void Runthread::start_job(Job job, ReportHandler handler)
     m_handler = std::move(handler);
     m_is_busy = true;
     start();
+}
+
+void Runthread::finish_job()
+{
+    wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void Runthread::run()

@@ -31,6 +31,9 @@ public:
     /// Stopped. `handler` must not throw.
     void start_job(Job job, ReportHandler handler);
 
+    /// Blocks until a running job has returned, and hands its remaining reports to the handler.
+    void finish_job();
+
 private:
     void run() override;
 

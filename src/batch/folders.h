@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The pool holds the invoices that are still to be issued. The issuing program sees only the import
+// folder, which a run keeps empty but for the one file that it hands over.
+
+namespace velmo {
+
+/// Takes one line for the batch window's log.
+using Log = std::function<void(const QString&)>;
+
+/// Creates the pool and the issuing program's three folders, where missing.
+void create_batch_folders();
+
+/// Replaces the pool's content with the ".xml" files of the import folder. When there are none it
+/// leaves the pool alone and returns false.
+bool fill_pool();
+
+/// The full path of the pool's first ".xml" file; name order is the order of the serial numbers.
+std::optional<QString> get_next_file_path();
+
+/// Deletes the files in the import folder and its subfolders.
+void empty_import_folder(const Log& log);
+
+} // namespace velmo

@@ -1,0 +1,194 @@
+#include "batch/batch_run.h"
+#include "core/files.h"
+#include "core/paths.h"
+#include "issuing_program.h"
+#include "support/testing.h"
+
+#include <QDir>
+
+namespace velmo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+constexpr auto done = "全部xml文件已经导入完成，请检查。";
+constexpr auto stopped = "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
+constexpr auto first = "1-甲.有限.xml";
+constexpr auto second = "2-乙.xml";
+
+const Places none_issued{.pool = {first, second}};
+const Places first_issued{.pool = {second}, .backups = {first}};
+const Places both_issued{.backups = {first, second}};
+
+/// No time passes: the outside world acts while the run believes that it sleeps.
+class Batch : public testing::Test
+{
+protected:
+    Batch() { put_files(paths::pool, {second, first}); }
+
+    QString run(const std::function<void()>& on_poll, const std::function<void()>& on_pause = {})
+    {
+        polls = pauses = 0;
+        const auto sleep = [&](std::chrono::seconds time) {
+            EXPECT_THAT(time, testing::AnyOf(1s, 5s));
+            ++(time == 1s ? polls : pauses);
+            if (const auto& action = time == 1s ? on_poll : on_pause)
+                action();
+        };
+        return run_batch({[this](const QString& text) { log << text; }, sleep, end});
+    }
+
+    /// The issuing program gives these answers in turn, and the last one ever after.
+    QString run_with_answers(const QStringList& answers)
+    {
+        return run([&] { taken << take_import_file(answers.value(polls - 1, answers.last())); });
+    }
+
+    std::atomic<bool> end = false;
+    QStringList log;
+    QStringList taken;
+    int polls = 0;
+    int pauses = 0;
+};
+
+TEST_F(Batch, IssuesThePoolInNameOrder)
+{
+    put_files(paths::imports, {"old.xml"});
+    put_files("导入文件/sub", {"b.txt"}); // an entry that stays must not end the wait
+
+    EXPECT_EQ(run_with_answers({issued_answer}), done);
+    EXPECT_THAT(taken, ElementsAre(first, second));
+    EXPECT_EQ(places(), (Places{.imports = {"sub"}, .backups = {first, second}}));
+    EXPECT_THAT(list_folder("导入文件/sub"), testing::IsEmpty());
+    EXPECT_EQ(list_folder(paths::results).size(), 2);
+
+    const QString path = QDir::currentPath() + "/单张发票导入/" + first;
+    EXPECT_THAT(log.mid(0, 14),
+                ElementsAre("开始导入：", "检测文件夹是否存在。", "清空导入文件",
+                            "正在删除：old.xml", "删除完成。", "正在删除：b.txt", "删除完成。",
+                            "xml文件库检查。", "开始导入。", "判断文件是否存在:" + path,
+                            "开始导入:" + path, "等待时间：1秒", "开票结果判断",
+                            "开票成功，开始下一个。\n" + QString(100, '-')));
+}
+
+TEST_F(Batch, WithNothingToIssueNewFilesAreSpared)
+{
+    QDir(paths::pool).removeRecursively();
+    put_files(paths::imports, {first});
+    EXPECT_EQ(run({}), "单张发票导入文件夹不存在xml文件。");
+    EXPECT_THAT(log, ElementsAre("开始导入：", "检测文件夹是否存在。", "xml文件库检查。"));
+
+    put_files(paths::pool, {"a.XML"});
+    EXPECT_EQ(run({}), "获取xml文件失败，导入文件夹可能存在其他格式的文件。");
+    EXPECT_EQ(log.last(), "判断文件是否存在:None");
+    EXPECT_EQ(places(), (Places{.pool = {"a.XML"}, .imports = {first}}));
+}
+
+TEST_F(Batch, AFileThatWasNotIssuedReturnsToThePool)
+{
+    EXPECT_EQ(run_with_answers({QString()}), "开票异常，错误：未找到开票结果文件。");
+    EXPECT_EQ(places(), none_issued);
+    EXPECT_EQ(run_with_answers({issued_answer, refusal_answer("税号有误")}), "开票异常，税号有误");
+    EXPECT_EQ(places(), first_issued);
+}
+
+TEST_F(Batch, TheXmlResultFileComesFirst)
+{
+    ensure_folder(paths::results);
+    write_file(refusal_answer("甲"), "回写文件/1-甲.有限_开票结果.xml");
+    EXPECT_EQ(run_with_answers({issued_answer}), "开票异常，甲");
+}
+
+TEST_F(Batch, AnUnknownResultEndsTheRunAndIsNotTriedAgain)
+{
+    EXPECT_EQ(run_with_answers({refusal_answer("存在未上传发票", 2)}),
+              "开票异常，1-甲.有限.xml的开具结果为2：存在未上传发票");
+    EXPECT_EQ(places(), first_issued);
+    EXPECT_EQ(run_with_answers({refusal_answer("未知", 9)}),
+              "开票异常，2-乙.xml的开具结果为9：未知");
+    EXPECT_EQ(places(), both_issued);
+}
+
+TEST_F(Batch, SitsOutEveryOfflineLimit)
+{
+    EXPECT_EQ(run_with_answers({refusal_answer("[离线发票累计金额超限]"),
+                                refusal_answer("超过离线开票限定金额"),
+                                refusal_answer("存在未上传发票,离线开票时间超限"),
+                                refusal_answer("存在未上传发票"), issued_answer}),
+              done);
+    EXPECT_THAT(log.filter("等待5秒"),
+                ElementsAre("离线发票累计金额超限，等待5秒。", "离线发票累计金额超限，等待5秒。",
+                            "离线开票时间超限，等待5秒。", "存在未上传发票，等待5秒。"));
+    EXPECT_EQ(pauses, 4);
+    EXPECT_EQ(places(), both_issued);
+}
+
+TEST_F(Batch, GivesUpAfterAHundredOfflineRefusalsInAll)
+{
+    const QString offline = refusal_answer("存在未上传发票");
+    EXPECT_EQ(run_with_answers({offline, offline, issued_answer, offline}),
+              "发票离线限额超限，第100次导入失败，请打开发票查询，点击“手动发票上传”。");
+    EXPECT_EQ(pauses, 100);
+    EXPECT_EQ(taken.count(second), 98);
+    EXPECT_EQ(places(), first_issued);
+}
+
+TEST_F(Batch, TimesOutUnlessTheFileGoesInTheLastSecond)
+{
+    EXPECT_EQ(run([this] {
+                  if (polls == 301)
+                      take_import_file(issued_answer);
+              }),
+              "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n "
+              "您可等待发票上传完成后，再次执行。");
+    EXPECT_EQ(polls, 2 * 301);
+    EXPECT_EQ(log.count("等待时间：301秒"), 2);
+    EXPECT_EQ(places(), first_issued);
+}
+
+TEST_F(Batch, AStopWithdrawsTheFileOnOffer)
+{
+    EXPECT_EQ(run([this] { end = polls == 2; }), stopped);
+    EXPECT_THAT(log.mid(log.size() - 3),
+                ElementsAre("等待时间：2秒", "恢复xml到导入文件夹。", "开票结果判断"));
+    EXPECT_EQ(places(), none_issued);
+}
+
+TEST_F(Batch, AfterAStopNothingMoreIsHandedOver)
+{
+    EXPECT_EQ(
+        run([] { take_import_file(refusal_answer("存在未上传发票")); }, [this] { end = true; }),
+        stopped);
+    EXPECT_EQ(log.filter("开始导入:").size(), 1);
+    EXPECT_EQ(places(), none_issued);
+
+    end = false;
+    EXPECT_EQ(run([this] {
+                  end = true;
+                  take_import_file(issued_answer);
+              }),
+              stopped);
+    EXPECT_THAT(log.last(), HasText("开票成功"));
+    EXPECT_EQ(places(), first_issued);
+}
+
+TEST_F(Batch, AFailureIsReportedAndLeavesNothingOnOffer)
+{
+    EXPECT_EQ(run([] { throw Error("故障"); }), "开票异常，故障");
+    EXPECT_EQ(places(), none_issued);
+
+    // The issuing program is set up with another backup folder.
+    EXPECT_THAT(run([] { move_file(QDir(paths::imports).filePath(first), "elsewhere.xml"); }),
+                testing::AllOf(HasText("开票异常，"), HasText(first)));
+
+    // A pool that cannot be listed is not an empty one.
+    EXPECT_THAT(run([] {
+                    take_import_file(issued_answer);
+                    QDir(paths::pool).removeRecursively();
+                }),
+                testing::AllOf(HasText("开票异常，"), HasText(paths::pool)));
+}
+
+} // namespace
+} // namespace velmo
