@@ -9,8 +9,6 @@ namespace velmo {
 
 namespace {
 
-constexpr qint64 lock_wait_ms_per_row = 100;
-
 Sheet open_sheet(const QString& path, TitlePosition position)
 try {
     const Workbook workbook(path, CodePage::DeclaredOrGbk);
@@ -28,12 +26,7 @@ try {
 
 void store(const StoredRows& rows)
 {
-    // A long list is worth a longer wait for a lock than the ordinary one.
     Database database;
-    const qint64 lock_wait_ms =
-        std::max(database.count("PRAGMA busy_timeout"), lock_wait_ms_per_row * qint64(rows.size()));
-    database.execute(QString("PRAGMA busy_timeout = %1").arg(lock_wait_ms));
-
     Transaction transaction(database);
     database.clear_table("shadow"); // another list may have come in while the dialog was open
     replace_main(database, rows);
