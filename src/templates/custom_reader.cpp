@@ -110,12 +110,19 @@ void delete_matches(StoredRows& rows, Field field, const QString& pattern)
         row[field] = row.text(field).remove(expression);
 }
 
-void apply_rules(StoredRows& rows, const Mapping& mapping)
+void apply_fixed_values(StoredRows& rows, const Mapping& mapping)
+{
+    for (const FieldInfo& info : data_fields) {
+        const FieldRule& rule = mapping[info.field];
+        if (rule.title.isEmpty() && !rule.fixed.isEmpty())
+            fill_fixed_value(rows, info.field, rule.fixed);
+    }
+}
+
+void apply_patterns(StoredRows& rows, const Mapping& mapping)
 {
     for (const FieldInfo& info : data_fields) {
         const auto& [title, fixed, pattern] = mapping[info.field];
-        if (title.isEmpty() && !fixed.isEmpty())
-            fill_fixed_value(rows, info.field, fixed);
         if (!title.isEmpty() && fixed.isEmpty() && !pattern.isEmpty() && !info.is_decimal())
             delete_matches(rows, info.field, pattern);
     }
@@ -139,13 +146,13 @@ void clean(StoredRows& rows, bool drops_codes)
 
 void fit_and_check(StoredRows& rows, PriceType djlx)
 {
-    std::vector<FieldWidth> widths = field_widths(/*spmc=*/92, /*ggxh=*/40, /*jldw=*/22);
-    widths.push_back({Field::bz, 230});
+    std::vector<FieldWidth> head_len = field_widths(/*spmc=*/92, /*ggxh=*/40, /*jldw=*/22);
+    head_len.push_back({Field::bz, 230});
     for (StoredRow& row : rows) {
         // Before the cut, which would hide a number that is too long.
         if (const QString gfsh = row.text(Field::gfsh); !has_tax_number_length(gfsh))
             throw Refusal("税号" + gfsh + "的长度不正确，合理范围为：" + tax_number_lengths);
-        cut_to_widths(row, widths);
+        cut_to_widths(row, head_len);
         check_flags(row, "（空，0,1）");
         row[Field::bz] = with_line_breaks(row.text(Field::bz));
     }
@@ -171,22 +178,23 @@ void continue_buyers(StoredRows& rows)
 
 } // namespace
 
-StoredRows read_custom_template(const Sheet& sheet, int title_row, Mapping mapping,
+StoredRows read_custom_template(const Sheet& sheet, int sheet_row, Mapping mapping,
                                 const Settings& settings)
 {
     for (FieldRule& rule : mapping.rules)
         rule.title = strip(rule.title);
-    const Columns columns = find_columns(sheet.row(title_row), mapping);
+    const Columns columns = find_columns(sheet.row(sheet_row), mapping);
     if (!mapping[Field::spmc].has_source())
         throw Refusal("商品名称列为空，此列为必填项目，请先进行补充。");
 
     StoredRows rows;
     rows.reserve(sheet.row_count());
-    for (int index = title_row + 1; index < sheet.row_count(); ++index) {
+    for (int index = sheet_row + 1; index < sheet.row_count(); ++index) {
         if (std::optional<StoredRow> row = read_row(sheet, index, columns, mapping))
             rows.push_back(std::move(*row));
     }
-    apply_rules(rows, mapping);
+    apply_fixed_values(rows, mapping);
+    apply_patterns(rows, mapping);
     clean(rows, settings.is_match_spbm && !mapping[Field::spbm].title.isEmpty());
     fit_and_check(rows, settings.djlx);
     continue_buyers(rows);

@@ -6,9 +6,9 @@
 
 namespace velmo {
 
-/// The cleaned and checked goods lines below `title_row`, without the rows of totals. Throws a
-/// Refusal for a bad list or a mapping that does not fit it.
-StoredRows read_custom_template(const Sheet& sheet, int title_row, Mapping mapping,
+/// The cleaned and checked goods lines below the titles in `sheet_row`, without the rows of totals.
+/// Throws a Refusal for a bad list or a mapping that does not fit it.
+StoredRows read_custom_template(const Sheet& sheet, int sheet_row, Mapping mapping,
                                 const Settings& settings);
 
 } // namespace velmo

@@ -112,6 +112,8 @@ TEST_F(CustomReader, PatternsCleanOnlyTextsThatHaveNoFixedValue)
 
     mapping[Field::spmc].pattern = "(";
     EXPECT_THAT(read(full_template("sl=1")), HasText("商品名称的正则“(”不正确："));
+    mapping[Field::hsdj] = {.fixed = "10元"}; // all fixed values come before the first pattern
+    expect_read("sl=1", bad_number("含税单价", "10元"));
 }
 
 TEST_F(CustomReader, CodeMatchingDropsAColumnOfCodesButNotAFixedOne)
