@@ -79,9 +79,14 @@ void write_bytes(const QString& path, const QByteArray& bytes, Access access)
         fail(path, file.errorString());
 }
 
+QString with_line_feeds(QString text)
+{
+    return text.replace("\r\n", "\n").replace('\r', '\n');
+}
+
 QString read_file(const QString& path)
 {
-    return decode_text(read_bytes(path)).replace("\r\n", "\n").replace('\r', '\n');
+    return with_line_feeds(decode_text(read_bytes(path)));
 }
 
 void write_file(const QString& text, const QString& path)

@@ -21,6 +21,9 @@ QByteArray read_bytes(const QString& path);
 /// Creates or replaces `path`. The file appears under that name only when it is whole.
 void write_bytes(const QString& path, const QByteArray& bytes, Access access = Access::Ordinary);
 
+/// `text` with "\n" for every CR LF and every lone CR.
+QString with_line_feeds(QString text);
+
 /// The text of a file in any encoding (see decode_text()), with "\n" for every line end.
 QString read_file(const QString& path);
 

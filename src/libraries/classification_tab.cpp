@@ -13,11 +13,11 @@ namespace velmo {
 ClassificationTab::ClassificationTab(WindowContext& window, ProductTab& products)
     : m_window(window)
     , m_products(products)
-    , m_model(classification_table())
+    , m_spbmall_model(classification_table())
 {
     const Ui_MainWindow& form = window.form();
     QTableView& view = *form.spbmall_tableView;
-    show_table(view, m_model);
+    show_table(view, m_spbmall_model);
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.horizontalHeader()->setStretchLastSection(true);
 
@@ -49,15 +49,15 @@ void ClassificationTab::update_spbmall()
 void ClassificationTab::search_spbmall()
 {
     guard(m_window.widget(), "", [this] {
-        m_model.search(strip(m_window.form().keyword_lineEdit->text()));
-        if (m_model.rowCount() == 0)
+        m_spbmall_model.search(strip(m_window.form().keyword_lineEdit->text()));
+        if (m_spbmall_model.rowCount() == 0)
             throw Refusal("未找到相关项目。\n请修改关键词后，再进行查询。");
     });
 }
 
 void ClassificationTab::show_all_spbmall()
 {
-    guard(m_window.widget(), "", [this] { m_model.search(std::nullopt); });
+    guard(m_window.widget(), "", [this] { m_spbmall_model.search(std::nullopt); });
 }
 
 void ClassificationTab::copy_row_spbm()
@@ -81,7 +81,7 @@ QString ClassificationTab::current_text(const QString& column_name) const
     const QModelIndex current = m_window.form().spbmall_tableView->currentIndex();
     if (!current.isValid())
         throw Refusal("未选中任何行数据。");
-    return m_model.text(current.row(), column_name);
+    return m_spbmall_model.text(current.row(), column_name);
 }
 
 } // namespace velmo

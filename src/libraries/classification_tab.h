@@ -30,7 +30,7 @@ private:
 
     WindowContext& m_window;
     ProductTab& m_products;
-    TableModel m_model;
+    TableModel m_spbmall_model;
 };
 
 } // namespace velmo

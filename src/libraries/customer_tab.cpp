@@ -12,7 +12,7 @@ namespace velmo {
 
 namespace {
 
-void store_buyer(const QStringList& details)
+RowId store_buyer(const QStringList& details)
 {
     Database database;
     Transaction transaction(database); // a locked database speaks for itself
@@ -23,6 +23,7 @@ void store_buyer(const QStringList& details)
         throw Refusal("添加失败。可能是购方名称重复，请先删除旧的数据。");
     }
     transaction.commit();
+    return database.last_insert_id();
 }
 
 } // namespace
@@ -77,8 +78,7 @@ void CustomerTab::smart_add_row_khbm()
         if (!pasted || pasted->isEmpty())
             return;
         const QStringList details = parse_buyer(*pasted).texts();
-        store_buyer(details);
-        khbm_fetchall();
+        show_new_row(store_buyer(details));
         tell("添加成功，请检查填写是否正确：\n" + details.join('\n'));
     });
 }

@@ -27,13 +27,12 @@ ImportResult run_import(const QString& prefix, const QString& success_message,
 
 TildeList read_tilde_list(const QString& path)
 {
-    std::optional<QString> text = from_gbk(read_bytes(path));
+    const std::optional<QString> text = from_gbk(read_bytes(path));
     if (!text)
         throw Error("文件不是GBK编码。");
-    text->replace("\r\n", "\n").replace('\r', '\n');
-    if (text->endsWith('\n'))
-        text->chop(1);
-    const QStringList lines = text->split('\n');
+    QStringList lines = with_line_feeds(*text).split('\n');
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast(); // what follows the last line end is no line
 
     // The title stands in brackets of any kind.
     TildeList list{.is_customer_list = lines.front().mid(1).startsWith("客户编码")};

@@ -15,7 +15,6 @@ namespace velmo {
 
 namespace {
 
-constexpr auto workbook_filter = "Excel Files (*.xls *.xlsx)";
 constexpr auto list_filter = "Text Files (*.txt *.xml)";
 
 } // namespace
@@ -51,9 +50,7 @@ void LibraryTab::add_row()
     guard(m_window.widget(), "", [this] {
         Database database;
         const RowId id = add_unnamed_row(database, m_library);
-        m_model.refresh();
-        if (!m_model.index_of(id, Library::name_column).isValid())
-            m_model.search(std::nullopt);
+        show_new_row(id);
         open_editor(id, Library::name_column);
     });
 }
@@ -69,7 +66,9 @@ void LibraryTab::delete_row()
                        [this](const QModelIndex& index) { return m_model.id(index.row()); });
         const int top_row = std::min_element(rows.begin(), rows.end())->row();
         const QString first_name = m_model.text(top_row, m_library.name_field());
-        if (!ask(m_library.delete_question.arg(first_name, QString::number(ids.size()))))
+        const QString question =
+            m_library.delete_question.arg(first_name, QString::number(ids.size()));
+        if (!confirm_deletion(m_window.widget(), question))
             return;
 
         Database database;
@@ -81,10 +80,12 @@ void LibraryTab::delete_row()
 
 bool LibraryTab::delete_all()
 {
-    return ask("确定要删除所有记录?") && guard(m_window.widget(), "", [this] {
-               Database().clear_table(m_library.table.name);
-               m_model.refresh();
-           });
+    if (!confirm_deletion(m_window.widget()))
+        return false;
+    return guard(m_window.widget(), "", [this] {
+        Database().clear_table(m_library.table.name);
+        m_model.refresh();
+    });
 }
 
 void LibraryTab::search()
@@ -125,6 +126,14 @@ void LibraryTab::export_workbook()
         return;
     export_library(m_library, path);
     tell("导出Excel成功。");
+}
+
+void LibraryTab::show_new_row(RowId id)
+{
+    m_model.refresh();
+    if (!m_model.index_of(id, Library::name_column).isValid())
+        m_model.search(std::nullopt);
+    m_view.scrollTo(m_model.index_of(id, Library::name_column));
 }
 
 std::optional<int> LibraryTab::current_row() const
@@ -177,13 +186,6 @@ void LibraryTab::open_editor(RowId id, int column)
     m_view.setCurrentIndex(index);
     m_view.scrollTo(index);
     m_view.edit(index);
-}
-
-bool LibraryTab::ask(const QString& question)
-{
-    return show_box(m_window.widget(), QMessageBox::Question, "提示：", question,
-                    QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
 }
 
 } // namespace velmo

@@ -43,6 +43,9 @@ protected:
     QString ask_workbook_to_import(const QString& title);
     void export_workbook();
 
+    /// Reads the table again and brings the row into sight, ending a search that would hide it.
+    void show_new_row(RowId id);
+
     /// The row of the view's current cell.
     std::optional<int> current_row() const;
 
@@ -55,7 +58,6 @@ private:
     void change_item(const QModelIndex& index, const QString& text);
     void sort_by(int column);
     void open_editor(RowId id, int column);
-    bool ask(const QString& question);
 
     WindowContext& m_window;
     QTableView& m_view;

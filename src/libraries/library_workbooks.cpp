@@ -58,15 +58,6 @@ Sheet first_sheet(const QString& path)
     return sheet;
 }
 
-bool has_titles(const Sheet& sheet, const QStringList& titles)
-{
-    for (int column = 0; column < titles.size(); ++column) {
-        if (cell2type<QString>(sheet.cell(0, column)).value != titles[column])
-            return false;
-    }
-    return true;
-}
-
 Values read_record(const Sheet& sheet, int row, const SheetLayout& layout)
 {
     if (sheet.column_count() <= layout.columns.back())
@@ -86,7 +77,7 @@ void import_workbook(const Library& library, const QString& path,
 {
     const Sheet sheet = first_sheet(path);
     const auto layout = std::find_if(layouts.begin(), layouts.end(), [&](const SheetLayout& each) {
-        return has_titles(sheet, each.titles);
+        return sheet.has_titles(each.titles);
     });
     if (layout == layouts.end())
         throw Refusal(wrong_titles_message + older_layout_hint);

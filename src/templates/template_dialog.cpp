@@ -70,14 +70,16 @@ void Zdy_ReferenceDataDlg::set_up_tables()
     for (const FieldInfo& info : all_fields)
         set_caption(info.name, info.title);
 
-    m_form->tableView->setModel(&m_zdy_custom_model);
+    QTableView& zdy_custom_model_tableview = *m_form->tableView;
+    zdy_custom_model_tableview.setModel(&m_zdy_custom_model);
     for (const char* name : {"id", "sheet", "row", "email", "spbmjc"})
-        m_form->tableView->hideColumn(m_zdy_custom_model.fieldIndex(name));
-    m_form->tableView->horizontalHeader()->setSectionsMovable(true);
+        zdy_custom_model_tableview.hideColumn(m_zdy_custom_model.fieldIndex(name));
+    zdy_custom_model_tableview.horizontalHeader()->setSectionsMovable(true);
 
     m_zdy_custom_excel.reload();
-    m_form->tableView_2->setModel(&m_zdy_custom_excel);
-    m_form->tableView_2->hideColumn(m_zdy_custom_excel.fieldIndex("id"));
+    QTableView& zdy_custom_excel_tableview = *m_form->tableView_2;
+    zdy_custom_excel_tableview.setModel(&m_zdy_custom_excel);
+    zdy_custom_excel_tableview.hideColumn(m_zdy_custom_excel.fieldIndex("id"));
 }
 
 void Zdy_ReferenceDataDlg::connect_widgets()
@@ -103,8 +105,8 @@ void Zdy_ReferenceDataDlg::open_zdy_excel()
 {
     guard(this, "open_zdy_excel error:\n", [this] {
         Database database;
-        const QString path = ask_file_to_open(this, "请选择excel文件", workbook_folder(database),
-                                              "Excel Files (*.xls *.xlsx)");
+        const QString path =
+            ask_file_to_open(this, "请选择excel文件", workbook_folder(database), workbook_filter);
         if (path.isEmpty())
             return;
         if (!path.endsWith(".xls") && !path.endsWith("xlsx"))
@@ -196,9 +198,7 @@ void Zdy_ReferenceDataDlg::clear_model()
 {
     guard(this, "clear_model error:\n", [this] {
         check_thread();
-        const auto answer = show_box(this, QMessageBox::Question, "提示：", "确定要删除所有记录?",
-                                     QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        if (!confirm_deletion(this))
             return;
         Database database;
         clear_mapping(database, m_position);

@@ -13,6 +13,12 @@ void msgbox(QWidget* parent, const QString& info)
     show_box(parent, QMessageBox::Information, "提示：", info, QMessageBox::Yes);
 }
 
+bool confirm_deletion(QWidget* parent, const QString& question)
+{
+    const auto buttons = QMessageBox::Yes | QMessageBox::No;
+    return show_box(parent, QMessageBox::Question, "提示：", question, buttons) == QMessageBox::Yes;
+}
+
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QMessageBox::StandardButtons buttons)
 {

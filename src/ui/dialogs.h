@@ -13,6 +13,9 @@ namespace velmo {
 /// Tells the user something.
 void msgbox(QWidget* parent, const QString& info);
 
+/// Asks before something is deleted, with the buttons Yes and No. Closing the box means no.
+bool confirm_deletion(QWidget* parent, const QString& question = "确定要删除所有记录?");
+
 /// Any other box. Returns the button that was pressed.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text,
@@ -27,6 +30,8 @@ std::optional<QString> ask_text(QWidget* parent, const QString& title, const QSt
                                 const QString& text = {});
 std::optional<QString> ask_lines(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text = {});
+
+inline constexpr auto workbook_filter = "Excel Files (*.xls *.xlsx)";
 
 /// Ask for a path, beginning at the folder or file `start`. Empty when the user cancels.
 QString ask_file_to_open(QWidget* parent, const QString& title, const QString& start,

@@ -42,6 +42,15 @@ CellRow Sheet::row(int row) const
     return cells;
 }
 
+bool Sheet::has_titles(const QStringList& titles) const
+{
+    for (int column = 0; column < titles.size(); ++column) {
+        if (cell2type<QString>(cell(0, column)).value != titles[column])
+            return false;
+    }
+    return true;
+}
+
 void Sheet::Builder::add(int row, int column, Cell cell)
 {
     if (cell.is_empty())

@@ -2,6 +2,8 @@
 
 #include "workbook/cell.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
 
     /// One row, padded to the sheet's width.
     CellRow row(int row) const;
+
+    /// Whether the first row begins with these texts, as cell2type() reads it.
+    bool has_titles(const QStringList& titles) const;
 
 private:
     struct PlacedCell

@@ -45,6 +45,8 @@ TEST_F(CustomerTabTest, RowsAreAddedEditedSearchedAndDeleted)
 
 TEST_F(CustomerTabTest, APasteReplacesItsNamesakeOrLeavesItAlone)
 {
+    answer_input("南");
+    click("pushButton_9"); // a search that would hide the new row
     answer_input("名称：东方\n地址：东路");
     EXPECT_THAT(press(smart_add), ElementsAre("添加成功，请检查填写是否正确：\n东方\n\n东路\n"));
     EXPECT_THAT(shown(customers()), ElementsAre("南山", "东方"));

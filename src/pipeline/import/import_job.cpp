@@ -43,10 +43,8 @@ Sheet open_sheet(const Template& form)
     if (sheet.row_count() == 0)
         throw Refusal(form.unreadable_message);
 
-    for (int column = 0; column < form.titles.size(); ++column) {
-        if (cell2type<QString>(sheet.cell(0, column)).value != form.titles[column])
-            throw Refusal(form.title_message());
-    }
+    if (!sheet.has_titles(form.titles))
+        throw Refusal(form.title_message());
     return sheet;
 }
 
