@@ -57,14 +57,12 @@ void print_row(const QString& work, const QString& measured, const QString& goal
 class Bench : public WindowTest
 {
 protected:
+    /// Measured once: a second start would find the fonts and pictures loaded.
     double start_time()
     {
-        return median_of([this] {
-            quit();
-            return seconds([this] {
-                start();
-                QApplication::processEvents(); // paints the window
-            });
+        return seconds([this] {
+            start();
+            QApplication::processEvents(); // paints the window
         });
     }
 
@@ -121,7 +119,6 @@ protected:
 TEST_F(Bench, PrintsTheTable)
 {
     run_python(read_bytes(source_path("bench/make_data.py")), full_titles());
-    start();
 
     const double starting = start_time();
     const double short_import = import_time(short_list);
