@@ -108,9 +108,9 @@ void DirurQt::set_up_tabs()
     auto& list_import =
         add_controller<ListImport>(*m_main_list, LibraryTabs{customers, products, classification});
     add_controller<CustomImport>(list_import, classification);
-    add_controller<ListOutput>();
+    auto& batch = add_controller<BatchLauncher>();
+    add_controller<ListOutput>(batch);
     add_controller<AboutTab>();
-    add_controller<BatchLauncher>();
 
     auto& invoice_records = add_controller<InvoiceRecordsTab>();
     auto& invoice_settings = add_controller<InvoiceSettingsTab>(m_smtp);

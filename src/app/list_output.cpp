@@ -1,5 +1,6 @@
 #include "app/list_output.h"
 
+#include "batch/batch_launcher.h"
 #include "pipeline/output/checks.h"
 #include "pipeline/output/output.h"
 #include "ui/dialogs.h"
@@ -17,8 +18,9 @@ bool is_placeholder_seller(const QString& name)
 
 } // namespace
 
-ListOutput::ListOutput(WindowContext& window)
+ListOutput::ListOutput(WindowContext& window, const BatchLauncher& batch)
     : m_window(window)
+    , m_batch(batch)
 {
     connect(window.form().generate_xml_pushButton, &QPushButton::clicked, this,
             &ListOutput::gen_fp_xml);
@@ -51,6 +53,7 @@ void ListOutput::run(const std::function<void(const Settings&)>& output)
         return;
     guard(m_window.widget(), "", [&] {
         m_window.refuse_if_busy();
+        m_batch.refuse_if_running(); // the invoice on offer would be deleted as an old file
         m_window.get_config_from_interface();
         try {
             output(m_window.settings());

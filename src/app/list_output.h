@@ -4,11 +4,13 @@
 
 namespace velmo {
 
+class BatchLauncher;
+
 /// The commands that turn the organized list into files.
 class ListOutput : public QObject
 {
 public:
-    explicit ListOutput(WindowContext& window);
+    ListOutput(WindowContext& window, const BatchLauncher& batch);
 
     void gen_fp_xml();
 
@@ -19,6 +21,7 @@ private:
     void run(const std::function<void(const Settings&)>& output);
 
     WindowContext& m_window;
+    const BatchLauncher& m_batch;
 };
 
 } // namespace velmo

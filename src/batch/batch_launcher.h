@@ -13,6 +13,9 @@ class BatchLauncher : public QObject
 public:
     explicit BatchLauncher(WindowContext& window);
 
+    /// Throws a Refusal while a batch run has the import folder to itself.
+    void refuse_if_running() const;
+
 private:
     void piliang_gui();
 

@@ -134,6 +134,7 @@ TEST_F(BatchWindow, ARunIsLeftUndisturbedUntilItIsStopped)
     begin_and_wait_for_offer();
     press(begin_button);
     press(move_button);
+    click("generate_xml_pushButton");
     open();
     ASSERT_EQ(batch, running);
     EXPECT_FALSE(batch->close());
@@ -142,7 +143,7 @@ TEST_F(BatchWindow, ARunIsLeftUndisturbedUntilItIsStopped)
     EXPECT_TRUE(batch->close());
     wait_for_run();
 
-    EXPECT_THAT(take_messages(), ElementsAre(busy_message, busy_message, busy_message,
+    EXPECT_THAT(take_messages(), ElementsAre(busy_message, busy_message, busy_message, busy_message,
                                              "正在批量导入，请先点击结束。", "结束运行。"));
     EXPECT_EQ(log().count("主动结束。\n"), 1);
     EXPECT_EQ(places(), (Places{.pool = {"a.xml", "b.xml"}}));
