@@ -25,7 +25,7 @@ void show_table(QTableView& view, TableModel& model)
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     int index = 0;
     for (const TableColumn& column : model.table_layout().columns) {
-        const QString widest(column.digits + 1, '0'); // one more for the cell's margins
+        const QString widest = QString(column.widest) + '0'; // one more for the cell's margins
         view.setColumnWidth(index,
                             std::max(column.width, view.fontMetrics().horizontalAdvance(widest)));
         view.setColumnHidden(index++, column.is_hidden);

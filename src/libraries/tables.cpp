@@ -6,8 +6,8 @@ namespace {
 
 constexpr bool hidden = true;
 constexpr bool shown = false;
-constexpr int code_digits = 19;
-constexpr int tax_number_digits = 20;
+constexpr auto widest_code = "0000000000000000000";
+constexpr auto widest_tax_number = "00000000WWWWWWWWWW"; // ten of its places may hold letters
 
 } // namespace
 
@@ -21,7 +21,7 @@ const Library& product_library()
                               {"ggxh", "规格型号", 70, hidden},
                               {"jldw", "计量单位", 70, hidden},
                               {"dj", "单价", 50, hidden},
-                              {"spbm", "税收分类编码", 150, shown, code_digits},
+                              {"spbm", "税收分类编码", 150, shown, widest_code},
                               {"spbmjc", "编码简称", 150},
                               {"syyhzcbz", "优惠政策类型", 150, hidden},
                               {"lslbz", "零税率标识", 50, hidden},
@@ -49,7 +49,7 @@ const Library& customer_library()
         .table = {.name = "khbm",
                   .columns = {{"id", "编码", 20, hidden},
                               {"gfmc", "客户名称", 250},
-                              {"gfsh", "税号", 150, shown, tax_number_digits},
+                              {"gfsh", "税号", 150, shown, widest_tax_number},
                               {"gfdzdh", "地址电话", 250},
                               {"gfyhzh", "银行账号", 250},
                               {"verify", "验证", 50, hidden}},
@@ -73,7 +73,7 @@ const TableLayout& classification_table()
     static const TableLayout table{
         .name = "spbmall",
         .columns = {{"id", "id", 0, hidden},
-                    {"spbm", "商品编码", 150, shown, code_digits},
+                    {"spbm", "商品编码", 150, shown, widest_code},
                     {"spmc", "商品名称", 180},
                     {"spbmjc", "商品编码简称", 100},
                     {"zzssl", "税率", 50},

@@ -16,7 +16,7 @@ struct TableColumn
     const char* title;
     int width; ///< in pixels
     bool is_hidden = false;
-    int digits = 0; ///< the column is widened where the font needs it to show this many
+    const char* widest = ""; ///< the column is widened where the font needs it to show this text
 };
 
 /// A table as its tab shows it. The first column is `id`.

@@ -57,6 +57,15 @@ TEST_F(CustomerTabTest, APasteReplacesItsNamesakeOrLeavesItAlone)
     EXPECT_THAT(query("SELECT * FROM khbm"), ElementsAre("2|南山|92|||0", "3|东方||东路||0"));
 }
 
+TEST_F(CustomerTabTest, TaxNumbersAreShownWhole)
+{
+    constexpr int column = 2;
+    edit(customers(), 0, column, "91110000MAWMQG2W3D");
+    edit(customers(), 1, column, "12345678901234567890");
+    const QAbstractItemView& view = customers();
+    EXPECT_GE(customers().columnWidth(column), view.sizeHintForColumn(column));
+}
+
 TEST_F(CustomerTabTest, ADefaultChangesOnlyOnceItIsStored)
 {
     EXPECT_THAT(press(set_seller), ElementsAre("设置失败。请先选择一行数据，再点击“设置销方”。"));
