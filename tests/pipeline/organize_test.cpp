@@ -3,6 +3,7 @@
 #include "core/schema.h"
 #include "pipeline/import/import_job.h"
 #include "pipeline/organize/tax_difference.h"
+#include "pipeline/totals.h"
 #include "support/goods_lists.h"
 #include "support/line_text.h"
 #include "support/testing.h"
@@ -163,6 +164,31 @@ TEST_F(Organize, TheAdjustmentKeepsTheTotalAndSparesASmallLastLine)
     EXPECT_THAT(rows("SELECT round(sum(hsje), 2), min(je), "
                      "abs(sum(round(je * slv + 1e-9, 2) - se)) < 1.13 FROM main"),
                 ElementsAre(Values{15000.2, 0.18, 1}));
+}
+
+TEST_F(Organize, AFullInvoiceHasRoomForItsAdjustment)
+{
+    // Each of these is billed as 0.88 with 0.12 of tax, a cent too much, which the adjustment moves
+    // into the amounts.
+    const QString small = QString("sl=1 hsdj=1 | ").repeated(300);
+    const struct
+    {
+        const char *choices, *last_line;
+        double hsje;
+    } cases[] = {
+        {"单价模式", "sl=1 hsdj=200000", 200000},
+        {"", "sl=200000 hsdj=1.13", 226000},
+        {"数量模式 low=100", "sl=200000 hsdj=1.13", 226000},
+        {"", "sl=99735 hsdj=1.13", 112700.55}, // would fit uncut
+    };
+    for (const auto& [choices, last_line, hsje] : cases) {
+        SCOPED_TRACE(testing::Message() << choices << ": " << last_line);
+        settings = settings_of(QString("百望 ") + choices);
+        EXPECT_EQ(organize(small + last_line), "");
+        Database database;
+        EXPECT_FALSE(exam_fpsx(database, settings));
+        EXPECT_THAT(rows("SELECT round(sum(hsje), 2) FROM main"), ElementsAre(Values{300 + hsje}));
+    }
 }
 
 TEST(TaxDifference, IsMovedIntoTheLastAmounts)

@@ -65,6 +65,7 @@ QString random_list(Dice& dice, PriceType djlx)
 void expect_sound_invoice(DocumentRun invoice, const Settings& settings)
 {
     Decimal total;
+    Decimal billed;
     qint64 next_xh = 1;
     for (const InvoiceRow& row : invoice) {
         EXPECT_EQ(row.gfmc, invoice.front().gfmc);
@@ -75,8 +76,9 @@ void expect_sound_invoice(DocumentRun invoice, const Settings& settings)
         EXPECT_LE(my_round(row.zk), my_round(row.je));
         next_xh += row.zk.is_zero() ? 1 : 2;
         total += row.je - row.zk;
+        billed += my_round(row.je) - my_round(row.zk);
     }
-    EXPECT_LE(my_round(total), my_round(invoice_bounds(settings).fpsx));
+    EXPECT_LE(std::max(my_round(total), billed), my_round(invoice_bounds(settings).fpsx));
     if (settings.kplx != InvoiceKind::Purchase) {
         EXPECT_LE(next_xh - 1, settings.cflj_max_row);
     }

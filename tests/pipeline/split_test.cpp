@@ -174,6 +174,11 @@ TEST(Split, FractionsOfACentDoNotTipAQuantityOverTheBound)
         // The rows come to 353.98, but are billed as 354.00.
         {"航信 不含税", times(4, "je=88.495") + "sl=10000000 dj=0.01 je=100000",
          times(4, "djh=1") + "djh=1 sl=9964599 | sl=35401"},
+        // A line that would fit uncut, and a last part, are held to the same sum.
+        {"航信 不含税", times(4, "je=88.495") + "sl=99646 dj=1 je=99646",
+         times(4, "djh=1") + "djh=1 sl=99645 | djh=2 sl=1"},
+        {"航信 单价模式", times(4, "je=88.495") + "sl=1 dj=99646 je=99646 hsje=112599.98",
+         times(4, "djh=1") + "djh=1 je=99645.98 | djh=2 hsje=0.02"},
         // The room of 0.015 would be rounded up to two cents.
         {"百望 不含税 low=100", "je=100000 zk=0.025 | sl=200 dj=0.005 je=1",
          "djh=1 | djh=1 sl=2 je=0.01 | sl=198"},

@@ -20,6 +20,12 @@ InvoiceRows calculate(InvoiceRows rows, const Settings& settings);
 /// with 6 where these reproduce the amount.
 Decimal rounded_price(const InvoiceRow& line, InvoiceKind kplx);
 
+/// By how much the line's tax falls short of the tax on its amount as billed.
+Decimal row_se_cha(const InvoiceRow& line);
+
+/// Whether the issuing program accepts an invoice whose lines' row_se_cha() add up to this.
+bool is_tolerated(const Decimal& djh_se_cha, IssuingProgram kprj);
+
 /// Gives every line a buyer name, a document number and the joined remarks of its document.
 StoredRows add_bz(StoredRows rows);
 

@@ -119,4 +119,16 @@ Decimal rounded_price(const InvoiceRow& line, InvoiceKind kplx)
     return my_round(line.dj, price_places);
 }
 
+Decimal row_se_cha(const InvoiceRow& line)
+{
+    return my_round(my_round(line.je) * line.slv) - line.se;
+}
+
+bool is_tolerated(const Decimal& djh_se_cha, IssuingProgram kprj)
+{
+    // The tolerances are doubles: a difference of 1.27 passes, one of 1.13 does not.
+    const double aim_se_cha = kprj == IssuingProgram::Hangxin ? 1.27 : 1.13;
+    return std::is_lt(djh_se_cha.abs().compare_exactly(aim_se_cha));
+}
+
 } // namespace velmo::fapiao

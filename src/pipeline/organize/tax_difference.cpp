@@ -7,10 +7,8 @@ namespace velmo {
 
 namespace {
 
-Decimal row_se_cha(const InvoiceRow& line)
-{
-    return my_round(my_round(line.je) * line.slv) - line.se;
-}
+using fapiao::is_tolerated;
+using fapiao::row_se_cha;
 
 bool is_settled(const Decimal& adjust_se)
 {
@@ -35,7 +33,7 @@ public:
 
     void run(const Reporter& report)
     {
-        if (is_tolerated(m_djh_se_cha))
+        if (is_tolerated(m_djh_se_cha, m_settings.kprj))
             return;
         if (!is_settled(restore_total(recompute_taxes())))
             report(
@@ -43,13 +41,6 @@ public:
     }
 
 private:
-    /// The tolerances are doubles: a difference of 1.27 passes, one of 1.13 does not.
-    bool is_tolerated(const Decimal& difference) const
-    {
-        const double aim_se_cha = m_settings.kprj == IssuingProgram::Hangxin ? 1.27 : 1.13;
-        return std::is_lt(difference.abs().compare_exactly(aim_se_cha));
-    }
-
     /// Returns what the document's total with tax has lost.
     Decimal recompute_taxes()
     {
@@ -61,7 +52,7 @@ private:
             adjust_se += line->se - se;
             line->se = se;
             line->hsje = my_round(line->je + se);
-            if (is_tolerated(m_djh_se_cha + adjust_se))
+            if (is_tolerated(m_djh_se_cha + adjust_se, m_settings.kprj))
                 return adjust_se;
         }
         throw Refusal(QString("单据号%1税额差，%2超过范围，没有调整完毕。")

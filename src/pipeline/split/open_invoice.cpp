@@ -1,5 +1,6 @@
 #include "pipeline/split/open_invoice.h"
 
+#include "pipeline/arithmetic/fapiao.h"
 #include "pipeline/arithmetic/line_steps.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ Bounds invoice_bounds(const Settings& settings)
 }
 
 OpenInvoice::OpenInvoice(const Settings& settings)
+    : m_kprj(settings.kprj)
 {
     if (settings.kplx != InvoiceKind::Purchase)
         m_max_row = settings.cflj_max_row;
@@ -34,13 +36,22 @@ OpenInvoice::OpenInvoice(const Settings& settings)
 
 Decimal OpenInvoice::cents_with(const InvoiceRow& line) const
 {
-    return std::max(m_billed + billed_amount(line), my_round(amount_with(line)));
+    return std::max(m_billed + billed_amount(line), my_round(amount_with(line)))
+           + room_for_adjustment(m_djh_se_cha + row_se_cha(line));
 }
 
 Decimal OpenInvoice::cents_at_most() const
 {
+    const Decimal cent("0.01"); // also the most by which a part's own tax is off
     const Decimal cents = m_c_fpje.rounded(2, Rounding::Down);
-    return std::max(cents < m_c_fpje ? cents + Decimal("0.01") : m_c_fpje, m_billed);
+    return std::max(cents < m_c_fpje ? cents + cent : m_c_fpje, m_billed)
+           + room_for_adjustment(m_djh_se_cha - cent);
+}
+
+/// Where the rows carry more tax than is tolerated, the excess is later moved into their amounts.
+Decimal OpenInvoice::room_for_adjustment(const Decimal& djh_se_cha) const
+{
+    return djh_se_cha >= 0 || is_tolerated(djh_se_cha, m_kprj) ? Decimal() : -djh_se_cha;
 }
 
 void OpenInvoice::make_room_for(const InvoiceRow& line)
@@ -57,6 +68,7 @@ void OpenInvoice::add(InvoiceRow row)
 
     m_c_fpje = m_c_fpje + row.je - row.zk;
     m_billed += billed_amount(row);
+    m_djh_se_cha += row_se_cha(row);
     m_next_xh += line_count(row);
     m_rows.push_back(std::move(row));
 
@@ -70,7 +82,7 @@ void OpenInvoice::close()
         return;
     ++m_djh;
     m_next_xh = 1;
-    m_c_fpje = m_billed = Decimal();
+    m_c_fpje = m_billed = m_djh_se_cha = Decimal();
 }
 
 } // namespace velmo::fapiao

@@ -35,10 +35,10 @@ public:
     const Decimal& c_fpje() const { return m_c_fpje; }
     Decimal amount_with(const InvoiceRow& line) const { return net_amount(line) + m_c_fpje; }
 
-    /// The amount with `line` in cents: the rounded sum or the sum of the rounded rows, whichever
-    /// is more.
+    /// The most that the invoice can come to with `line`: the rounded sum or the sum of the rounded
+    /// rows, whichever is more, and what adjusting its tax difference can add.
     Decimal cents_with(const InvoiceRow& line) const;
-    /// An amount in cents that neither of these sums of the present rows passes.
+    /// An amount in cents that covers all of that for the present rows, whatever part joins them.
     Decimal cents_at_most() const;
 
     /// Closes the invoice if it has no line numbers left for `line` and its discount.
@@ -55,13 +55,16 @@ public:
 
 private:
     bool is_beyond_limit(qint64 xh) const { return m_max_row && xh > *m_max_row; }
+    Decimal room_for_adjustment(const Decimal& djh_se_cha) const;
 
+    IssuingProgram m_kprj;
     std::optional<int> m_max_row;
     InvoiceRows m_rows;
     qint64 m_djh = 1;
     qint64 m_next_xh = 1;
     Decimal m_c_fpje;
-    Decimal m_billed; ///< the sum of the rounded rows, which the invoice will show
+    Decimal m_billed;     ///< the sum of the rounded rows, which the invoice will show
+    Decimal m_djh_se_cha; ///< the sum of the rows' tax differences
 };
 
 } // namespace velmo::fapiao

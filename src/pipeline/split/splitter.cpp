@@ -31,6 +31,7 @@ public:
 private:
     void place(InvoiceRow line);
     void cut(InvoiceRow line);
+    bool fits(const InvoiceRow& row) const;
 
     // Each of these two has finished the line when it returns true.
     bool write_last_part(const Remainder& rest);
@@ -77,11 +78,11 @@ void Splitter::place(InvoiceRow line)
     line.zklv = discount_rate(line, m_settings.djlx);
     m_invoice.make_room_for(line);
 
-    const Decimal amount = m_invoice.amount_with(line);
-    if (amount > m_bounds.fpsx) {
+    if (!fits(line)) {
         cut(std::move(line));
         return;
     }
+    const Decimal amount = m_invoice.amount_with(line);
     m_invoice.add(std::move(line));
     if (amount >= m_bounds.fpxx)
         m_invoice.close();
@@ -110,13 +111,19 @@ void Splitter::cut(InvoiceRow line)
     } while (!rest.is_used_up());
 }
 
+bool Splitter::fits(const InvoiceRow& row) const
+{
+    return m_invoice.amount_with(row) <= m_bounds.fpsx
+           && m_invoice.cents_with(row) <= m_bounds.fpsx;
+}
+
 bool Splitter::write_last_part(const Remainder& rest)
 {
     if (m_invoice.amount_with(rest.line()) >= m_bounds.fpsx)
         return false;
     // The last part is worked out anew and can come out a few cents above the remainder.
     InvoiceRow part = rest.last_part();
-    if (m_invoice.amount_with(part) > m_bounds.fpsx)
+    if (!fits(part))
         return false;
 
     m_invoice.add(std::move(part));
@@ -142,7 +149,7 @@ bool Splitter::move_whole(const InvoiceRow& line)
 std::optional<InvoiceRow> Splitter::filling_part(const Remainder& rest) const
 {
     auto part = sized_part(rest, m_invoice.c_fpje());
-    // Fractions of a cent in the invoice's rows can leave less room than their sum suggests.
+    // The rounding of the invoice's rows can leave less room than their sum suggests.
     if (part && m_invoice.cents_with(*part) > m_bounds.fpsx)
         return sized_part(rest, m_invoice.cents_at_most());
     return part;
