@@ -1,6 +1,7 @@
 #include "batch/batch_window.h"
 
 #include "batch/batch_run.h"
+#include "core/error.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/log_view.h"
@@ -8,17 +9,10 @@
 
 #include <QCloseEvent>
 
-#include <thread>
-
 namespace velmo {
 
-void sleep_thread(std::chrono::seconds time)
-{
-    std::this_thread::sleep_for(time);
-}
-
 Piliang_DirurQt::Piliang_DirurQt(Sleep sleep)
-    : m_sleep(std::move(sleep))
+    : m_worker(std::move(sleep))
 {
     Ui::Piliang_Ui_MainWindow form;
     form.setupUi(this);
@@ -28,14 +22,9 @@ Piliang_DirurQt::Piliang_DirurQt(Sleep sleep)
     connect(form.pushButton2, &QPushButton::clicked, this, &Piliang_DirurQt::move_file);
 }
 
-Piliang_DirurQt::~Piliang_DirurQt()
-{
-    m_end = true;
-}
-
 void Piliang_DirurQt::closeEvent(QCloseEvent* event)
 {
-    if (!is_busy())
+    if (!m_worker.is_busy())
         return;
     msgbox(this, "正在批量导入，请先点击结束。");
     event->ignore();
@@ -44,7 +33,8 @@ void Piliang_DirurQt::closeEvent(QCloseEvent* event)
 void Piliang_DirurQt::move_file()
 {
     guard(this, "移动失败。\n", [this] {
-        m_worker.refuse_if_busy();
+        if (is_running())
+            throw Refusal(busy_message);
         logBrowser_insert(fill_pool() ? "已将xml从“导入文件”移至“单张发票导入”。\n"
                                       : "“导入文件”中没有xml文件。\n");
     });
@@ -52,25 +42,15 @@ void Piliang_DirurQt::move_file()
 
 void Piliang_DirurQt::begin_import()
 {
-    const Job job = [this](const Reporter& report) {
-        const Log log = [&](const QString& text) { report({ReportCode::Notice, text}); };
-        return WorkerReport{ReportCode::Stopped, run_batch({log, m_sleep, m_end})};
-    };
-    guard(this, [&] {
-        if (m_end) {
-            m_worker.finish_job();
-            m_end = false;
-        }
-        m_worker.start_job(job, [this](const WorkerReport& report) { update2(report.text); });
-    });
+    guard(this, [this] { m_worker.start(std::bind_front(&Piliang_DirurQt::update2, this)); });
 }
 
 void Piliang_DirurQt::end_import()
 {
-    if (!is_busy())
+    if (!m_worker.is_busy())
         return;
     update2("主动结束。");
-    m_end = true;
+    m_worker.stop();
     msgbox(this, "结束运行。");
 }
 

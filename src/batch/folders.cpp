@@ -10,14 +10,6 @@ namespace velmo {
 
 namespace {
 
-void create_missing(std::initializer_list<const char*> folders)
-{
-    for (const char* folder : folders) {
-        if (!QFileInfo::exists(folder))
-            ensure_folder(folder);
-    }
-}
-
 QStringList xml_names(const QString& folder)
 {
     QStringList names;
@@ -73,12 +65,12 @@ void delete_files_under(const QDir& folder, const Log& log)
 
 void create_batch_folders()
 {
-    create_missing({paths::pool, paths::imports, paths::backups, paths::results});
+    create_missing_folders({paths::pool, paths::imports, paths::backups, paths::results});
 }
 
 bool fill_pool()
 {
-    create_missing({paths::pool, paths::imports});
+    create_missing_folders({paths::pool, paths::imports});
     const QStringList names = xml_names(paths::imports);
     if (names.isEmpty())
         return false;

@@ -2,13 +2,11 @@
 
 #include "batch/folders.h"
 #include "batch/result_file.h"
+#include "core/sleep.h"
 
 #include <atomic>
-#include <chrono>
 
 namespace velmo {
-
-using Sleep = std::function<void(std::chrono::seconds)>;
 
 /// A run's ties to the world outside its folders.
 struct RunControl

@@ -21,9 +21,7 @@ constexpr auto issued_before_marker = "已成功填开";
 
 QString read_content(const QString& filename)
 {
-    return from_gbk_lenient(read_bytes(filename))
-        .replace("\r\n", "\n")
-        .replace('\r', '\n')
+    return with_line_feeds(from_gbk_lenient(read_bytes(filename)))
         .replace("开具结果：", "开具结果:")
         .replace("发票，", success_marker);
 }

@@ -110,6 +110,14 @@ void ensure_folder(const QString& path)
     check(path, error);
 }
 
+void create_missing_folders(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path))
+            ensure_folder(path);
+    }
+}
+
 void move_file(const QString& from, const QString& to)
 {
     std::error_code error;

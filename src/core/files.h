@@ -36,6 +36,9 @@ void add_log(const QString& text, const QString& path);
 /// Creates the folder, and those above it, where missing.
 void ensure_folder(const QString& path);
 
+/// Creates each folder of whose name there is nothing yet; a file of that name is left alone.
+void create_missing_folders(const QStringList& paths);
+
 /// Moves a file, replacing the destination.
 void move_file(const QString& from, const QString& to);
 

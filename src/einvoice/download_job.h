@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/sleep.h"
 #include "core/worker_report.h"
 #include "einvoice/mail_sender.h"
 #include "einvoice/pdf_client.h"
-
-#include <thread>
 
 namespace velmo {
 
@@ -12,9 +11,7 @@ struct DownloadJob
 {
     PdfService pdf_service;
     Mailer mailer;
-    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds time) {
-        std::this_thread::sleep_for(time);
-    };
+    Sleep sleep = sleep_thread;
 };
 
 /// Walks the issuing program's results: completes each invoice's row, fetches and files its PDF,

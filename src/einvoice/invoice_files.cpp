@@ -77,11 +77,8 @@ QString InvoiceRecord::pdf_path() const
 
 void ensure_delivery_folders()
 {
-    for (const char* folder : {paths::logs, paths::backups, paths::backup_history, paths::results,
-                               paths::result_history, paths::pdfs, paths::renamed_pdfs}) {
-        if (!QFileInfo::exists(folder))
-            ensure_folder(folder);
-    }
+    create_missing_folders({paths::logs, paths::backups, paths::backup_history, paths::results,
+                            paths::result_history, paths::pdfs, paths::renamed_pdfs});
 }
 
 QStringList list_requests(const QString& folder)

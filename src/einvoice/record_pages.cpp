@@ -1,6 +1,6 @@
 #include "einvoice/record_pages.h"
 
-#include "core/error.h"
+#include "ui/sql_models.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -10,12 +10,6 @@ namespace velmo {
 
 namespace {
 
-void check(const QSqlError& error)
-{
-    if (error.isValid())
-        throw Error(error.text());
-}
-
 QSqlQuery select_matching(const QString& columns, const RecordFilter& filter,
                           const QString& ending = {})
 {
@@ -23,12 +17,12 @@ QSqlQuery select_matching(const QString& columns, const RecordFilter& filter,
     query.prepare("SELECT " + columns
                   + " FROM invoice WHERE open_date BETWEEN ? AND ? AND buyer_name LIKE ? "
                   + ending);
-    check(query.lastError());
+    check_sql(query.lastError());
     for (const QDate& day : {filter.first_day, filter.last_day})
         query.addBindValue(QLocale::c().toString(day, "yyyyMMdd"));
     query.addBindValue('%' + filter.buyer + '%');
     query.exec();
-    check(query.lastError());
+    check_sql(query.lastError());
     return query;
 }
 
@@ -46,9 +40,7 @@ void load_record_page(QSqlQueryModel& model, const RecordFilter& filter, int pag
     const QString ending =
         QString("ORDER BY id DESC LIMIT %1 OFFSET %2").arg(page_size).arg((page - 1) * page_size);
     model.setQuery(select_matching("*", filter, ending));
-    while (model.canFetchMore()) // an unfinished query would lock the jobs out
-        model.fetchMore();
-    check(model.lastError());
+    fetch_all(model);
 }
 
 } // namespace velmo

@@ -86,9 +86,20 @@ void InvoiceRecordsTab::connect_widgets()
     turn_on(m_form.pushButton_35, &QPushButton::clicked, Turn::Last);
     turn_on(m_form.spinBox, qOverload<int>(&QSpinBox::valueChanged), Turn::Typed);
 
-    QTableView* view = m_form.invoice_tableView;
-    connect(m_form.pushButton_31, &QPushButton::clicked, view, &QTableView::selectAll);
-    connect(m_form.pushButton_36, &QPushButton::clicked, view, &QTableView::clearSelection);
+    connect(m_form.pushButton_31, &QPushButton::clicked, this,
+            &InvoiceRecordsTab::select_invoice_row);
+    connect(m_form.pushButton_36, &QPushButton::clicked, this,
+            &InvoiceRecordsTab::clear_select_invoice);
+}
+
+void InvoiceRecordsTab::select_invoice_row()
+{
+    m_form.invoice_tableView->selectAll();
+}
+
+void InvoiceRecordsTab::clear_select_invoice()
+{
+    m_form.invoice_tableView->clearSelection();
 }
 
 void InvoiceRecordsTab::invoice_turn_page(Turn turn)

@@ -21,6 +21,8 @@ private:
 
     void invoice_tab_init();
     void connect_widgets();
+    void select_invoice_row();
+    void clear_select_invoice();
     void invoice_turn_page(Turn turn);
     void show_page(Turn turn);
     int target_page(Turn turn, int last_page) const;

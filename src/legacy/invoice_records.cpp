@@ -1,13 +1,11 @@
 #include "legacy/invoice_records.h"
 
-#include "core/error.h"
 #include "ui/guard.h"
+#include "ui/sql_models.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlTableModel>
 
 namespace velmo::legacy {
 
@@ -28,10 +26,7 @@ void search_invoice_abandon(const RecordFilter& filter, QSqlQueryModel& model, Q
 
 void invoice_fetchall(QSqlTableModel& model)
 {
-    if (!model.select())
-        throw Error(model.lastError().text());
-    while (model.canFetchMore())
-        model.fetchMore();
+    select_all(model);
 }
 
 } // namespace velmo::legacy

@@ -1,6 +1,6 @@
 #include "templates/live_table_model.h"
 
-#include "core/error.h"
+#include "ui/sql_models.h"
 
 #include <QSqlError>
 
@@ -9,18 +9,14 @@ namespace velmo {
 LiveTableModel::LiveTableModel(const QString& table)
 {
     QSqlTableModel::setTable(table);
-    if (lastError().isValid())
-        throw Error(lastError().text());
+    check_sql(lastError());
     QSqlTableModel::setSort(fieldIndex("id"), Qt::AscendingOrder);
     QSqlTableModel::setEditStrategy(OnFieldChange);
 }
 
 void LiveTableModel::reload()
 {
-    if (!select())
-        throw Error(lastError().text());
-    while (canFetchMore())
-        fetchMore();
+    select_all(*this);
 }
 
 bool LiveTableModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -30,7 +30,7 @@ protected:
     QString run(const std::function<void()>& on_poll, const std::function<void()>& on_pause = {})
     {
         polls = pauses = 0;
-        const auto sleep = [&](std::chrono::seconds time) {
+        const auto sleep = [&](std::chrono::milliseconds time) {
             EXPECT_THAT(time, testing::AnyOf(1s, 5s));
             ++(time == 1s ? polls : pauses);
             if (const auto& action = time == 1s ? on_poll : on_pause)

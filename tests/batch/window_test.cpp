@@ -32,7 +32,8 @@ protected:
     /// A window whose worker calls `on_sleep` in place of sleeping.
     void open(const std::function<void()>& on_sleep)
     {
-        m_own = std::make_unique<Piliang_DirurQt>([on_sleep](std::chrono::seconds) { on_sleep(); });
+        m_own = std::make_unique<Piliang_DirurQt>(
+            [on_sleep](std::chrono::milliseconds) { on_sleep(); });
         m_own->show();
         batch = m_own.get();
     }
