@@ -110,12 +110,8 @@ void number_line(InvoiceRow& line, const InvoiceRow* former)
     else if (line.djh.isEmpty())
         line.djh = "1";
 
-    if (line.kce > 0 && line.xh > 1) {
-        throw Refusal("差额征税发票开具不应与其他项目混开。\n"
-                      "如果扣除额大于0，则此单据只能有1行商品明细。\n"
-                      "如果误填到“扣除额”列，则需要清空“扣除额”列的内容。\n"
-                      "请修改好模板之后，再次导入。");
-    }
+    if (line.kce > 0 && line.xh > 1)
+        throw Refusal(mixed_deduction_message);
 }
 
 InvoiceRows calculate(const StoredRows& rows, const Settings& settings)

@@ -8,6 +8,15 @@
 
 namespace velmo::fapiao {
 
+// A deduction needs an invoice to itself. Import and output refuse in the same words.
+inline constexpr auto mixed_deduction_message =
+    "差额征税发票开具不应与其他项目混开。\n"
+    "如果扣除额大于0，则此单据只能有1行商品明细。\n"
+    "如果误填到“扣除额”列，则需要清空“扣除额”列的内容。\n"
+    "请修改好模板之后，再次导入。";
+inline constexpr auto split_deduction_message =
+    "模板中包含扣除额，则自动拆分累加，必须设置为：不勾选。";
+
 /// Completes and checks every line: the third of quantity, price and amount, then tax, discount
 /// and line number. A line without a buyer continues the one above. A line that gives its amount
 /// alone comes back with a quantity of 0.

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/text.h"
+#include "pipeline/arithmetic/fapiao.h"
 #include "pipeline/tax_rate.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ void check_deduction_settings(const StoredRows& rows, PriceType djlx, bool is_cf
     if (djlx != PriceType::WithTax)
         reasons += "模板中包含扣除额，则单价类型必须设置为：含税。\n";
     if (is_cflj)
-        reasons += "模板中包含扣除额，则自动拆分累加，必须设置为：不勾选。\n";
+        reasons += QString(fapiao::split_deduction_message) + '\n';
     if (is_djhb)
         reasons += "模板中包含扣除额，则合并舍位，必须设置为：不勾选。\n";
     if (!reasons.isEmpty())

@@ -1,5 +1,6 @@
 #include "core/files.h"
 #include "core/text.h"
+#include "pipeline/arithmetic/fapiao.h"
 #include "pipeline/organize/documents.h"
 #include "pipeline/output/checks.h"
 #include "pipeline/output/invoice_xml.h"
@@ -55,12 +56,8 @@ InvoiceRows checked_list(Database& database, const Settings& settings)
         check_filled(rows, field);
     check_codes_present(database, rows, 1);
     check_rates_and_limit(database, settings);
-    if (has_deduction(rows) && std::ranges::any_of(rows, [](auto& row) { return row.xh > 1; })) {
-        throw Refusal("差额征税发票开具不应与其他项目混开。\n"
-                      "如果扣除额大于0，则此单据只能有1行商品明细。\n"
-                      "如果误填到“扣除额”列，则需要清空“扣除额”列的内容。\n"
-                      "请修改好模板之后，再次导入。");
-    }
+    if (has_deduction(rows) && std::ranges::any_of(rows, [](auto& row) { return row.xh > 1; }))
+        throw Refusal(fapiao::mixed_deduction_message);
     check_file_name_characters(rows);
     check_document_numbers(rows, serial_djh_length); // "1" and "01" would share a file
     return rows;

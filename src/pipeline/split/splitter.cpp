@@ -91,7 +91,7 @@ void Splitter::place(InvoiceRow line)
 void Splitter::cut(InvoiceRow line)
 {
     if (line.kce > 0)
-        throw Refusal("模板中包含扣除额，则自动拆分累加，必须设置为：不勾选。");
+        throw Refusal(split_deduction_message);
     if (net_amount(line) > m_bounds.fpsx * max_invoices_per_line)
         throw cannot_cut(line);
 
