@@ -137,6 +137,16 @@ TEST_F(Output, ReplacesTheImportFilesAndKeepsCopies)
               "1060105020000000000,,1060105020000000000,");
 }
 
+TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
+{
+    fill("je=1");
+    ensure_folder("历史单张发票数据/2603041506070000001-甲.xml"); // cannot be written
+
+    EXPECT_THAT([&] { generate(); },
+                testing::ThrowsMessage<Refusal>(testing::HasSubstr("请勿重复生成")));
+    EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml"));
+}
+
 TEST_F(Output, EveryRequestFileHasItsRecordAndNoOtherRecordStays)
 {
     settings.kplx = InvoiceKind::Electronic;

@@ -123,7 +123,7 @@ void write_import_files(Database& database, const std::vector<ImportFile>& files
 }
 
 void write_history(const QDir& history, const std::vector<ImportFile>& files)
-{
+try {
     // From memory: the issuing program may already have taken some of them.
     QSet<QString> written;
     for (const ImportFile& file : files) {
@@ -134,6 +134,9 @@ void write_history(const QDir& history, const std::vector<ImportFile>& files)
         if (const QString name = QFileInfo(path).fileName(); !written.contains(name))
             write_bytes(history.filePath(name), read_bytes(path));
     }
+} catch (const Error& error) {
+    // Taken for a failed run, it would be repeated, and every invoice issued twice.
+    throw Refusal("xml文件已在“导入文件”中，请勿重复生成。\n历史副本保存失败：" + error.text());
 }
 
 QString summary(const Totals& totals, const InvoiceRows& rows, const Settings& settings)
