@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 
+#include <QThread>
+
 namespace velmo {
 
 WorkerReport guarded_job(const QString& prefix, const std::function<WorkerReport()>& job)
@@ -13,6 +15,11 @@ WorkerReport guarded_job(const QString& prefix, const std::function<WorkerReport
     } catch (const std::exception& failure) {
         return {ReportCode::Stopped, prefix + describe(failure)};
     }
+}
+
+bool is_job_abandoned()
+{
+    return QThread::currentThread()->isInterruptionRequested();
 }
 
 } // namespace velmo

@@ -31,6 +31,10 @@ using Reporter = std::function<void(const WorkerReport&)>;
 /// anything else behind `prefix`.
 WorkerReport guarded_job(const QString& prefix, const std::function<WorkerReport()>& job);
 
+/// True on a worker's thread once the program is ending and waits for the job. A job that works
+/// through a queue asks between two items, and leaves the rest for the next run.
+bool is_job_abandoned();
+
 } // namespace velmo
 
 Q_DECLARE_METATYPE(velmo::WorkerReport)

@@ -28,8 +28,11 @@ public:
     void run()
     {
         try {
-            for (const QString& result : list_results(paths::results))
+            for (const QString& result : list_results(paths::results)) {
                 collect(result);
+                if (is_job_abandoned())
+                    return;
+            }
         } catch (const PdfRefusal& refusal) {
             log(refusal.text());
             m_report({ReportCode::Stopped, refusal.text()});
@@ -114,13 +117,13 @@ void ResultWalk::deliver(const FilePair& files, const IssuedInvoice& issued,
                                 .buyer_name = head[HeadValue::GMF_MC].value_or("")};
     write_bytes(invoice.pdf_path(), pdf);
     show("保存pdf成功。");
-    file_away(files.result, files.request);
 
     const QStringList name_parts{invoice.buyer_name, head[HeadValue::JSHJ].value_or(""),
                                  issued.open_date, issued.invoice_number};
     write_bytes(
         QDir(paths::renamed_pdfs).filePath(get_legal_filename(name_parts.join('-') + ".pdf")), pdf);
     show("pdf改名");
+    file_away(files.result, files.request);
     mail_if_due(invoice);
 }
 
@@ -146,11 +149,9 @@ void ResultWalk::skip(const FilePair& files, Objection objection) const
 
 void ResultWalk::file_away(const QString& result, const std::optional<QString>& request)
 {
-    move_into(paths::result_history, result);
-    if (request) {
-        move_into(paths::backup_history, *request);
+    move_to_history(result, request);
+    if (request)
         m_requests.removeOne(*request); // a second result may name it too
-    }
 }
 
 void ResultWalk::mail_if_due(InvoiceRecord invoice)
@@ -162,7 +163,7 @@ void ResultWalk::mail_if_due(InvoiceRecord invoice)
     if (invoice.email.isEmpty())
         m_job.sleep(pause_without_mail);
     else
-        mail_invoice(m_job.mailer, invoice, m_database, m_report);
+        mail_invoice_once(m_job.mailer, invoice, m_database, m_report);
 }
 
 } // namespace

@@ -63,6 +63,28 @@ XmlValue serial_in_result(const QString& path)
     return issued ? XmlValue(issued->fpqqlsh) : std::nullopt;
 }
 
+QString move_into(const QString& folder, const QString& path)
+{
+    const QString target = QDir(folder).filePath(name_of(path).toString());
+    move_file(path, target);
+    return target;
+}
+
+/// Both or neither: no download can use, or tidy away, a file whose partner lies elsewhere.
+void move_pair(const std::optional<QString>& result, const QString& result_folder,
+               const std::optional<QString>& request, const QString& request_folder)
+{
+    const QString moved_result = result ? move_into(result_folder, *result) : QString();
+    try {
+        if (request)
+            move_into(request_folder, *request);
+    } catch (const Error&) {
+        if (result)
+            move_file(moved_result, *result);
+        throw;
+    }
+}
+
 } // namespace
 
 QString InvoiceRecord::pdf_name() const
@@ -113,11 +135,9 @@ std::optional<QString> find_failed_request(const QStringList& requests, const QS
     return matches.size() == 1 ? std::optional(matches.first()) : std::nullopt;
 }
 
-QString move_into(const QString& folder, const QString& path)
+void move_to_history(const QString& result, const std::optional<QString>& request)
 {
-    const QString target = QDir(folder).filePath(name_of(path).toString());
-    move_file(path, target);
-    return target;
+    move_pair(result, paths::result_history, request, paths::backup_history);
 }
 
 void restore_from_history(const QString& fpqqlsh)
@@ -126,17 +146,7 @@ void restore_from_history(const QString& fpqqlsh)
     const auto request = find_request(list_requests(paths::backup_history), fpqqlsh);
     ensure_folder(paths::results);
     ensure_folder(paths::backups);
-
-    const QString restored_result = result ? move_into(paths::results, *result) : QString();
-    try {
-        if (request)
-            move_into(paths::backups, *request);
-    } catch (const Error&) {
-        // Alone in its folder, the result would block every later single download.
-        if (result)
-            move_file(restored_result, *result);
-        throw;
-    }
+    move_pair(result, paths::results, request, paths::backups);
 }
 
 } // namespace velmo

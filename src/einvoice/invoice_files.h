@@ -35,8 +35,9 @@ std::optional<QString> find_request(const QStringList& requests, const QString& 
 /// request away would keep another invoice from being delivered.
 std::optional<QString> find_failed_request(const QStringList& requests, const QString& result);
 
-/// Moves a file straight into `folder`, replacing one of its name, and returns its new path.
-QString move_into(const QString& folder, const QString& path);
+/// Moves a result and its request straight into the history folders, replacing files of their
+/// names. When either cannot be moved, both stay.
+void move_to_history(const QString& result, const std::optional<QString>& request);
 
 /// Puts an invoice's result and request back from the history folders, for the next download. When
 /// either cannot be moved, both stay.

@@ -1,5 +1,6 @@
 #include "einvoice/mail_jobs.h"
 
+#include "core/error.h"
 #include "core/files.h"
 
 #include <QFileInfo>
@@ -8,12 +9,77 @@ namespace velmo {
 
 namespace {
 
-void mail_all(const MailJob& job, const Reporter& report)
+/// Stands in an invoice's row while its mail is under way, and so stays there when the outcome
+/// cannot be stored or the program dies.
+constexpr auto unconfirmed_tip =
+    "邮件可能已发出，不再自动发送。请核实，需要时选中此发票，点击“发送邮件”。";
+
+void tell(const QString& text, const Reporter& report)
+{
+    report({ReportCode::Notice, text});
+    add_log(text, paths::mail_log);
+}
+
+QString mail_line(const InvoiceRecord& invoice, const QString& outcome)
+{
+    return QString("收件人:%1,附件:%2。%3").arg(invoice.email, invoice.pdf_name(), outcome);
+}
+
+Value stored_tip(Database& database, const InvoiceRecord& invoice)
+{
+    return database.value("SELECT email_send_tip FROM invoice WHERE fpqqlsh = ?",
+                          {invoice.fpqqlsh});
+}
+
+void store_tip(Database& database, const InvoiceRecord& invoice, const Value& tip)
+{
+    database.execute("UPDATE invoice SET email_send_tip = ? WHERE fpqqlsh = ?",
+                     {tip, invoice.fpqqlsh});
+}
+
+/// No mail leaves unless its row has been marked first.
+MailResult mark_and_send(const Mailer& mailer, const InvoiceRecord& invoice, Database& database)
+{
+    const Value earlier_tip = stored_tip(database, invoice);
+    store_tip(database, invoice, unconfirmed_tip);
+    try {
+        return send_email(mailer, invoice.email, invoice.pdf_path());
+    } catch (const Error&) { // nothing has been sent
+        store_tip(database, invoice, earlier_tip);
+        throw;
+    }
+}
+
+void mail_invoice(const Mailer& mailer, const InvoiceRecord& invoice, Database& database,
+                  const Reporter& report)
+{
+    if (!QFileInfo::exists(invoice.pdf_path())) {
+        tell("发票pdf文件不存在" + invoice.pdf_path(), report);
+        return;
+    }
+
+    const MailResult result = mark_and_send(mailer, invoice, database);
+    const QString line = mail_line(invoice, result.is_sent ? "发送成功。" : "发送失败。");
+    try { // the row before the log, which may fail too
+        database.execute(
+            "UPDATE invoice SET email_send_result = ?, email_send_tip = ? WHERE fpqqlsh = ?",
+            {qint64(result.is_sent), result.tip, invoice.fpqqlsh});
+    } catch (const Error& error) {
+        tell(line, report);
+        throw Refusal(line + "\n【操作中断】发送结果未能保存：" + error.text());
+    }
+    tell(line, report);
+}
+
+void mail_all(const MailJob& job, decltype(mail_invoice) mail, const Reporter& report)
 {
     ensure_folder(paths::logs);
     Database database;
-    for (const InvoiceRecord& invoice : job.invoice_list)
-        mail_invoice(job.mailer, invoice, database, report);
+    for (const InvoiceRecord& invoice : job.invoice_list) {
+        mail(job.mailer, invoice, database, report);
+        if (is_job_abandoned())
+            return;
+    }
 }
 
 } // namespace
@@ -22,7 +88,7 @@ WorkerReport send_invoice_email(const MailJob& job, const Reporter& report)
 {
     return guarded_job("send_invoice_email error:traceback:\n", [&] {
         report({ReportCode::Notice, "开始发送邮件"});
-        mail_all(job, report);
+        mail_all(job, mail_invoice, report);
         return WorkerReport{ReportCode::Stopped, "发送单个邮件已完成。"};
     });
 }
@@ -31,7 +97,7 @@ WorkerReport auto_send_invoice_email(const MailJob& job, const Reporter& report)
 {
     return guarded_job("auto_send_invoice_email error:traceback:\n", [&] {
         report({ReportCode::Notice, "准备发送邮件"});
-        mail_all(job, report);
+        mail_all(job, mail_invoice_once, report);
         return WorkerReport{ReportCode::Stopped, "发送剩余邮件已完成。"};
     });
 }
@@ -50,27 +116,13 @@ std::vector<InvoiceRecord> unsent_invoices()
     return invoices;
 }
 
-void mail_invoice(const Mailer& mailer, const InvoiceRecord& invoice, Database& database,
-                  const Reporter& report)
+void mail_invoice_once(const Mailer& mailer, const InvoiceRecord& invoice, Database& database,
+                       const Reporter& report)
 {
-    const auto tell = [&](const QString& tip) {
-        report({ReportCode::Notice, tip});
-        add_log(tip, paths::mail_log);
-    };
-
-    const QString pdf = invoice.pdf_path();
-    if (!QFileInfo::exists(pdf)) {
-        tell("发票pdf文件不存在" + pdf);
-        return;
-    }
-
-    // The row comes first: it alone keeps a later run from mailing the invoice again.
-    const MailResult result = send_email(mailer, invoice.email, pdf);
-    database.execute(
-        "UPDATE invoice SET email_send_result = ?, email_send_tip = ? WHERE fpqqlsh = ?",
-        {qint64(result.is_sent), result.tip, invoice.fpqqlsh});
-    tell(QString("收件人:%1,附件:%2。%3。")
-             .arg(invoice.email, invoice.pdf_name(), result.is_sent ? "发送成功" : "发送失败"));
+    if (to_text(stored_tip(database, invoice)) == unconfirmed_tip)
+        tell(mail_line(invoice, unconfirmed_tip), report);
+    else
+        mail_invoice(mailer, invoice, database, report);
 }
 
 } // namespace velmo

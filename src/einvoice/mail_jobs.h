@@ -22,9 +22,10 @@ WorkerReport auto_send_invoice_email(const MailJob& job, const Reporter& report)
 /// The issued invoices that have an address and no successful mail, oldest first.
 std::vector<InvoiceRecord> unsent_invoices();
 
-/// The step that all delivery jobs share: mails the stored PDF, and records the outcome in the
-/// invoice's row, in a progress line and in the mail log.
-void mail_invoice(const Mailer& mailer, const InvoiceRecord& invoice, Database& database,
-                  const Reporter& report);
+/// The step that the automatic jobs share: mails the stored PDF, and records the outcome in the
+/// invoice's row, in a progress line and in the mail log. An invoice whose last mail has no
+/// recorded outcome is reported instead: only the operator may send that one again.
+void mail_invoice_once(const Mailer& mailer, const InvoiceRecord& invoice, Database& database,
+                       const Reporter& report);
 
 } // namespace velmo

@@ -10,6 +10,7 @@ namespace velmo {
 
 Runthread::~Runthread()
 {
+    requestInterruption();
     wait();
 }
 

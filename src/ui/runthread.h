@@ -18,7 +18,7 @@ using ReportHandler = std::function<void(const WorkerReport&)>;
 class Runthread : private QThread
 {
 public:
-    /// Waits for a running job, whose remaining reports are dropped.
+    /// Waits for a running job, which sees is_job_abandoned(). Its remaining reports are dropped.
     ~Runthread() override;
 
     /// True until the final report reaches the handler, which may thus start the next job.

@@ -4,8 +4,10 @@
 #include "einvoice/mail_jobs.h"
 #include "einvoice/samples.h"
 #include "support/testing.h"
+#include "ui/runthread.h"
 
 #include <QDir>
+#include <QTest>
 
 namespace velmo {
 namespace {
@@ -264,6 +266,74 @@ TEST_F(Delivery, MailIsRecordedEvenWhenItCannotBeLogged)
 
     EXPECT_THAT(download(), HasText("auto_invoice error:traceback:\n"));
     EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功"));
+}
+
+TEST_F(Delivery, MailWhoseOutcomeCannotBeStoredIsNotRepeatedUnasked)
+{
+    SampleInvoice(1, "甲").issue("a@example.com");
+    const auto refuse_updates_of = [](const QString& column) {
+        Database().execute("DROP TRIGGER IF EXISTS refusal");
+        Database().execute("CREATE TRIGGER refusal BEFORE UPDATE OF " + column
+                           + " ON invoice BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    };
+    refuse_updates_of("email_send_tip");
+    EXPECT_THAT(download(), HasText("refused"));
+    EXPECT_THAT(mail_server.mails(), IsEmpty());
+
+    refuse_updates_of("email_send_result");
+    EXPECT_THAT(mail_the_rest(), HasText("发送成功。\n【操作中断】发送结果未能保存：refused"));
+    Database().execute("DROP TRIGGER refusal");
+
+    mail_the_rest();
+    EXPECT_THAT(lines.last(), HasText("邮件可能已发出"));
+    restore_from_history(SampleInvoice(1, "甲").serial);
+    download();
+    EXPECT_THAT(lines.last(), HasText("邮件可能已发出"));
+    EXPECT_THAT(mail_server.mails(), SizeIs(1));
+
+    run(send_invoice_email, {download_job.mailer, unsent_invoices()});
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功"));
+}
+
+TEST_F(Delivery, InvoiceThatCannotBeFiledWaitsForTheNextRun)
+{
+    const SampleInvoice sample(1, "甲");
+    sample.issue("a@example.com");
+    const QString renamed = "电子发票文件改名/甲-113.00-20210803-00000001.pdf";
+    for (const QString& blocked : {renamed, "历史" + sample.request_path}) {
+        ensure_folder(blocked);
+        EXPECT_THAT(download(), HasText("auto_invoice error:traceback:\n"));
+        EXPECT_THAT(names_in("回写文件") + names_in("备份文件"), SizeIs(2)) << blocked;
+        QDir().rmdir(blocked);
+    }
+
+    EXPECT_EQ(download(), completed);
+    EXPECT_EQ(read_bytes(renamed), "%PDF");
+    EXPECT_THAT(mail_server.mails(), SizeIs(1));
+}
+
+TEST_F(Delivery, EndOfTheProgramStopsAJobAfterTheCurrentInvoice)
+{
+    const auto abandon = [](const Job& job) {
+        Runthread worker;
+        worker.start_job(
+            [&](const Reporter& report) {
+                EXPECT_TRUE(QTest::qWaitFor(is_job_abandoned, 60'000));
+                return job(report);
+            },
+            [](const WorkerReport&) {});
+    };
+    for (const int number : {1, 2, 3})
+        SampleInvoice(number, "甲").issue();
+
+    abandon(std::bind_front(auto_invoice, download_job));
+    EXPECT_THAT(names_in("回写文件"), SizeIs(2));
+
+    download();
+    Database().execute("UPDATE invoice SET email = 'a@example.com'");
+    abandon(
+        std::bind_front(auto_send_invoice_email, MailJob{download_job.mailer, unsent_invoices()}));
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "0|", "0|"));
 }
 
 } // namespace
