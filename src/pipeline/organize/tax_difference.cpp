@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "pipeline/arithmetic/fapiao.h"
 
+#include <algorithm>
+
 namespace velmo {
 
 namespace {
@@ -23,12 +25,13 @@ public:
         , m_djh(document.front().djh)
     {
         // A deduction lowers the tax on purpose; that is no difference to adjust.
-        for (auto line = document.rbegin(); line != document.rend(); ++line) {
-            if (line->kce <= 0) {
-                m_lines.push_back(&*line);
-                m_djh_se_cha += row_se_cha(*line);
+        for (InvoiceRow& line : document) {
+            if (line.kce <= 0) {
+                m_lines.push_back(&line);
+                m_djh_se_cha += row_se_cha(line);
             }
         }
+        std::ranges::reverse(m_lines);
     }
 
     void run(const Reporter& report)
