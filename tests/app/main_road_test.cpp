@@ -5,8 +5,6 @@
 
 #include <QClipboard>
 
-#include <future>
-
 namespace velmo {
 namespace {
 
@@ -115,13 +113,7 @@ TEST_F(MainRoad, NothingIsTouchedWhileAJobRuns)
     click("generate_xml_pushButton");
     take_messages();
 
-    std::promise<void> release;
-    window().start_job(
-        [released = release.get_future().share()](const Reporter&) {
-            released.wait();
-            return WorkerReport();
-        },
-        [](const WorkerReport&) {});
+    std::promise<void> release = occupy_worker();
     click("generate_xml_pushButton");
     click("read_data_pushButton");
     release.set_value();

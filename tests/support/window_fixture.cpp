@@ -163,6 +163,18 @@ void WindowTest::wait_until(const std::function<bool()>& condition)
         throw Error("waited in vain");
 }
 
+std::promise<void> WindowTest::occupy_worker()
+{
+    std::promise<void> release;
+    m_window->start_job(
+        [released = release.get_future().share()](const Reporter&) {
+            released.wait();
+            return WorkerReport();
+        },
+        [](const WorkerReport&) {});
+    return release;
+}
+
 void WindowTest::wait_for_jobs()
 {
     wait_until([this] {

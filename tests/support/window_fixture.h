@@ -10,6 +10,7 @@
 #include <QMessageBox>
 
 #include <deque>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,8 @@ public:
     static void wait_until(const std::function<bool()>& condition);
     /// Waits until the main worker's job, and any that follows from it, has been reported.
     void wait_for_jobs();
+    /// Keeps the main worker busy until the promise is fulfilled or destroyed.
+    std::promise<void> occupy_worker();
 
     /// What start() gives to the window: the folder's velmo.ini, unless the test changes it.
     IniSettings ini;

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QTest>
 
-#include <future>
-
 namespace velmo {
 namespace {
 
@@ -211,13 +209,7 @@ TEST_F(TemplateDialog, TheMappingIsClearedOnRequestAndRebuiltWhenLost)
 TEST_F(TemplateDialog, NoImportStartsWhileTheMainWorkerIsBusy)
 {
     map_delivery_note();
-    std::promise<void> release;
-    window().start_job(
-        [released = release.get_future().share()](const Reporter&) {
-            released.wait();
-            return WorkerReport();
-        },
-        [](const WorkerReport&) {});
+    std::promise<void> release = occupy_worker();
     EXPECT_THAT(press("start_import_pushButton"), ElementsAre(busy_message));
     release.set_value();
 }
