@@ -9,15 +9,6 @@
 
 namespace velmo {
 
-namespace {
-
-bool is_placeholder_seller(const QString& name)
-{
-    return name.isEmpty() || name == "地球科技" || name == "宇宙银行";
-}
-
-} // namespace
-
 ListOutput::ListOutput(WindowContext& window, const BatchLauncher& batch)
     : m_window(window)
     , m_batch(batch)

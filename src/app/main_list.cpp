@@ -44,10 +44,7 @@ Values used_columns()
 
 void ExampleTableModel::select()
 {
-    QStringList columns;
-    for (const FieldInfo& info : all_fields)
-        columns << info.name;
-    auto rows = Database().rows("SELECT " + columns.join(',') + " FROM shadow ORDER BY id");
+    auto rows = Database().rows("SELECT " + column_list(all_fields) + " FROM shadow ORDER BY id");
 
     beginResetModel();
     m_rows = std::move(rows);

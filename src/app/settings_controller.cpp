@@ -76,9 +76,7 @@ void SettingsController::load_account()
     const Account account = read_account(database);
     m_form.lineEdit->setText(account.username);
     m_keeps_stored_username = false;
-    if (!account.password.isEmpty())
-        m_form.lineEdit_3->setText(
-            EncryptData(m_window.ini().cipher_key).decrypt(account.password));
+    m_form.lineEdit_3->setText(EncryptData(m_window.ini().cipher_key).unseal(account.password));
     m_keeps_stored_password = false;
 }
 
@@ -137,10 +135,8 @@ Account SettingsController::account_to_store(Database& database) const
     Account account = read_account(database);
     if (!m_keeps_stored_username)
         account.username = shown.username;
-    if (!m_keeps_stored_password) {
-        const EncryptData cipher(m_window.ini().cipher_key);
-        account.password = shown.password.isEmpty() ? "" : cipher.encrypt(shown.password);
-    }
+    if (!m_keeps_stored_password)
+        account.password = EncryptData(m_window.ini().cipher_key).seal(shown.password);
     return account;
 }
 

@@ -74,6 +74,16 @@ QString EncryptData::decrypt(const QString& stored_text) const
     return *text;
 }
 
+QString EncryptData::seal(const QString& password) const
+{
+    return password.isEmpty() ? "" : encrypt(password);
+}
+
+QString EncryptData::unseal(const QString& stored_text) const
+{
+    return stored_text.isEmpty() ? "" : decrypt(stored_text);
+}
+
 QString make_cipher_key()
 {
     QString key;

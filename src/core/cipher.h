@@ -17,6 +17,10 @@ public:
     /// Throws when `stored_text` is damaged or was made with another key.
     QString decrypt(const QString& stored_text) const;
 
+    /// The same for a password in the database, where none is stored as the empty text.
+    QString seal(const QString& password) const;
+    QString unseal(const QString& stored_text) const;
+
 private:
     QByteArray m_key;
 };

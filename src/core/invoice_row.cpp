@@ -1,5 +1,7 @@
 #include "core/invoice_row.h"
 
+#include <QStringList>
+
 namespace velmo {
 
 namespace {
@@ -31,6 +33,14 @@ Value stored_form(const auto& member)
 }
 
 } // namespace
+
+QString column_list(std::span<const FieldInfo> fields)
+{
+    QStringList names;
+    for (const FieldInfo& info : fields)
+        names << info.name;
+    return names.join(',');
+}
 
 InvoiceRow to_invoice_row(const StoredRow& stored)
 {

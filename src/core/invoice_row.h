@@ -109,6 +109,9 @@ inline constexpr std::span<const FieldInfo> data_fields = std::span(all_fields).
 
 inline constexpr std::array buyer_fields{Field::gfmc, Field::gfsh, Field::gfdzdh, Field::gfyhzh};
 
+/// The fields' names as an SQL column list.
+QString column_list(std::span<const FieldInfo> fields);
+
 constexpr const FieldInfo& field_info(Field field)
 {
     return all_fields[std::size_t(field)];

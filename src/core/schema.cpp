@@ -4,8 +4,6 @@
 #include "core/files.h"
 #include "core/invoice_row.h"
 
-#include <QStringList>
-
 namespace velmo {
 
 namespace {
@@ -150,7 +148,7 @@ void create_tables(const QString& path)
     create("custom_model", custom_model_columns());
     create("custom_config", "zdy_dir VARCHAR(500) DEFAULT('')");
     create("custom_excel", custom_excel_columns());
-    for (const char* name : {"标题列", "固定值", "正则"})
+    for (const QString& name : rule_labels())
         database.execute("INSERT INTO custom_model(name, sheet, row) VALUES(?, 0, 0)", {name});
     transaction.commit();
 }
@@ -161,6 +159,11 @@ QString preview_column_name(int column)
 {
     const QString letter = QChar('A' + column % 26);
     return column < 26 ? letter : QChar('A' + column / 26 - 1) + ('_' + letter);
+}
+
+QStringList rule_labels()
+{
+    return {"标题列", "固定值", "正则"};
 }
 
 void database_init()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 namespace velmo {
 
@@ -9,6 +9,9 @@ inline constexpr int preview_column_count = 78;
 
 /// The name of a column of `custom_excel`, counted from 0: "A" to "Z", "A_A" to "B_Z".
 QString preview_column_name(int column);
+
+/// The names of the rows 1 to 3 of table `custom_model`.
+QStringList rule_labels();
 
 /// Creates the working database with all its tables, replacing any that is there. The file appears
 /// whole or not at all: nothing ever completes or upgrades an existing one.

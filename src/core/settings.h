@@ -37,6 +37,12 @@ enum class SplitMode {
     UnitPrice,       ///< 单价模式
 };
 
+/// Whether the name is one of those that stand in for a seller who was never set up.
+inline bool is_placeholder_seller(const QString& name)
+{
+    return name.isEmpty() || name == "地球科技" || name == "宇宙银行";
+}
+
 /// The invoicing settings, with the defaults of a new installation. A job gets its own copy.
 struct Settings
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaType>
 #include <QString>
 
 #include <functional>
@@ -36,5 +35,3 @@ WorkerReport guarded_job(const QString& prefix, const std::function<WorkerReport
 bool is_job_abandoned();
 
 } // namespace velmo
-
-Q_DECLARE_METATYPE(velmo::WorkerReport)

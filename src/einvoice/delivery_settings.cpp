@@ -18,11 +18,6 @@ constexpr std::array mail_providers{
     MailProvider{"@163.com", "smtp.163.com", "465"},
 };
 
-QString sealed(const QString& password, const EncryptData& cipher)
-{
-    return password.isEmpty() ? "" : cipher.encrypt(password);
-}
-
 /// The port as it is stored: in plain digits, or empty.
 QString checked_port(const QString& typed)
 {
@@ -78,8 +73,7 @@ DeliverySettings load_delivery_settings(const EncryptData& cipher)
     DeliverySettings settings{stored_account(database), stored_mailbox(database)};
     for (QString* password : {&settings.account.password, &settings.mailbox.client_password}) {
         try {
-            if (!password->isEmpty())
-                *password = cipher.decrypt(*password);
+            *password = cipher.unseal(*password);
         } catch (const Error& failure) {
             password->clear();
             settings.cipher_failure = failure.text();
@@ -91,7 +85,7 @@ DeliverySettings load_delivery_settings(const EncryptData& cipher)
 void save_pdf_account(const PdfAccount& account, const EncryptData& cipher)
 {
     Database().execute("REPLACE INTO invoice_config(id, username, password) VALUES(1, ?, ?)",
-                       {account.username, sealed(account.password, cipher)});
+                       {account.username, cipher.seal(account.password)});
 }
 
 void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher)
@@ -102,7 +96,7 @@ void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher)
     Database().execute("REPLACE INTO email_config(id, sender, smtp_server, smtp_port, "
                        "client_password, subject, message_body) VALUES(1, ?, ?, ?, ?, ?, ?)",
                        {mailbox.sender, mailbox.smtp_server, port,
-                        sealed(mailbox.client_password, cipher), mailbox.subject,
+                        cipher.seal(mailbox.client_password), mailbox.subject,
                         mailbox.message_body});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/error.h"
+#include "core/settings.h"
 
 #include <algorithm>
 
@@ -12,12 +13,15 @@ namespace {
 constexpr auto blue_invoice = "0";
 
 // What a request holds when the operator never set up the seller.
-constexpr std::array unreal_names{"宇宙银行", "地球科技", ""};
 constexpr std::array unreal_tax_numbers{"123456789012345678", "123456789012345679", ""};
 
-bool is_among(const XmlValue& value, const auto& texts)
+bool has_unreal_seller(const RequestHead& head)
 {
-    return std::ranges::any_of(texts, [&](const char* text) { return value == text; });
+    const XmlValue& name = head[HeadValue::XSF_MC];
+    return (name && is_placeholder_seller(*name))
+           || std::ranges::any_of(unreal_tax_numbers, [&](const char* number) {
+                  return head[HeadValue::XSF_NSRSBH] == number;
+              });
 }
 
 const QString& required(const XmlValue& value)
@@ -52,8 +56,7 @@ std::optional<Objection> first_objection(const InvoiceRequest& request, const Is
         return Objection::OtherSerialNumber;
     if (head[HeadValue::KPLX] != blue_invoice)
         return Objection::RedInvoice;
-    if (is_among(head[HeadValue::XSF_MC], unreal_names)
-        || is_among(head[HeadValue::XSF_NSRSBH], unreal_tax_numbers))
+    if (has_unreal_seller(head))
         return Objection::NoRealSeller;
     if (!adds_up(head))
         return Objection::WrongTotal;

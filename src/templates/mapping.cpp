@@ -1,6 +1,7 @@
 #include "templates/mapping.h"
 
 #include "core/error.h"
+#include "core/schema.h"
 
 #include <QStringList>
 
@@ -12,19 +13,6 @@ namespace {
 
 /// The rows with the ids 1 to 3.
 constexpr std::array rule_parts{&FieldRule::title, &FieldRule::fixed, &FieldRule::pattern};
-
-QStringList rule_labels()
-{
-    return {"标题列", "固定值", "正则"};
-}
-
-QString field_names()
-{
-    QStringList names;
-    for (const FieldInfo& info : data_fields)
-        names << info.name;
-    return names.join(',');
-}
 
 void recreate_rows(Database& database, const QStringList& labels, TitlePosition position)
 {
@@ -49,8 +37,9 @@ int stored_index(const Value& value)
 
 Mapping read_mapping(Database& database)
 {
-    const std::vector<Values> rows = database.rows(
-        "SELECT " + field_names() + " FROM custom_model WHERE id IN (1, 2, 3) ORDER BY id");
+    const std::vector<Values> rows =
+        database.rows("SELECT " + column_list(data_fields)
+                      + " FROM custom_model WHERE id IN (1, 2, 3) ORDER BY id");
     if (rows.size() != rule_parts.size())
         throw Refusal("custom_model 参数异常。");
 
@@ -69,7 +58,7 @@ void store_titles(Database& database, const FieldTitles& titles)
     for (const FieldInfo& info : data_fields)
         values.emplace_back(titles.contains(info.field) ? titles.at(info.field) : QString());
     database.execute(QString("UPDATE custom_model SET (%1) = (%2) WHERE id = 1")
-                         .arg(field_names(), placeholders(data_fields.size())),
+                         .arg(column_list(data_fields), placeholders(data_fields.size())),
                      values);
 }
 
