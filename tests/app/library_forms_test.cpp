@@ -1,11 +1,14 @@
+#include "core/database.h"
 #include "support/rich_text.h"
 #include "support/window_fixture.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMetaEnum>
+#include <QTableView>
 
 #include <map>
 
@@ -242,6 +245,38 @@ TEST_F(LibraryFormTest, PagesAreLaidOutWithSpacersAndStretches)
     QGroupBox row_group;
     const QHBoxLayout plain_row(&row_group);
     EXPECT_EQ(box("horizontalLayout").spacing(), plain_row.spacing());
+}
+
+TEST_F(LibraryFormTest, ClassificationColumnsHaveTheirWidths)
+{
+    const QString code = "1010101010000000000";
+    Database().execute("INSERT INTO spbmall(spbm, spmc, spbmjc, zzssl, gjz) VALUES(?, ?, ?, ?, ?)",
+                       {code, "谷物", "谷物", "9%", "稻谷、小麦"});
+    Database().execute("INSERT INTO spbm(spmc, spbm) VALUES(?, ?)", {"大米", code});
+    start();
+
+    form().tabWidget->setCurrentWidget(form().spbmall_tab);
+    QTableView& classes = *form().spbmall_tableView;
+    const QAbstractItemView& class_items = classes;
+    QHeaderView& header = *classes.horizontalHeader();
+    for (int column : {0, 6, 7})
+        EXPECT_TRUE(classes.isColumnHidden(column)) << column;
+    EXPECT_GE(classes.columnWidth(1), 150);
+    EXPECT_GE(classes.columnWidth(1), class_items.sizeHintForColumn(1)) << "a cut-off code";
+    EXPECT_EQ(classes.columnWidth(2), 100);
+    EXPECT_EQ(classes.columnWidth(3), 100);
+    EXPECT_EQ(classes.columnWidth(4), 50);
+    // The keyword column reaches the right edge, and is 400 wide once it no longer stretches.
+    EXPECT_EQ(header.sectionViewportPosition(5) + header.sectionSize(5),
+              header.viewport()->width());
+    header.setStretchLastSection(false);
+    EXPECT_EQ(classes.columnWidth(5), 400);
+
+    form().tabWidget->setCurrentWidget(form().spbm_tab);
+    const QTableView& products = *form().spbm_tableView;
+    const QAbstractItemView& product_items = products;
+    ASSERT_EQ(products.model()->index(0, 6).data().toString(), code);
+    EXPECT_GE(products.columnWidth(6), product_items.sizeHintForColumn(6)) << "a cut-off code";
 }
 
 } // namespace
