@@ -50,42 +50,49 @@ Statement first_row(Database& database, const QString& table, const QString& col
     return query;
 }
 
-PdfAccount stored_account(Database& database)
+/// The stored password in the clear, or empty with the reason.
+void decipher(const EncryptData& cipher, QString& password, std::optional<QString>& failure)
 {
-    const Statement row = first_row(database, "invoice_config", "username, password", {"", ""});
-    return {row.text(0), row.text(1)};
-}
-
-Mailbox stored_mailbox(Database& database)
-{
-    const Statement row =
-        first_row(database, "email_config",
-                  "sender, smtp_server, smtp_port, client_password, subject, message_body",
-                  {"", "", "", "", "电子发票", "电子发票，详见附件。"});
-    return {row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5)};
+    try {
+        password = cipher.unseal(password);
+    } catch (const Error& error) {
+        password.clear();
+        failure = error.text();
+    }
 }
 
 } // namespace
 
-DeliverySettings load_delivery_settings(const EncryptData& cipher)
+Loaded<PdfAccount> load_pdf_account(const EncryptData& cipher)
 {
     Database database;
-    DeliverySettings settings{stored_account(database), stored_mailbox(database)};
-    for (QString* password : {&settings.account.password, &settings.mailbox.client_password}) {
-        try {
-            *password = cipher.unseal(*password);
-        } catch (const Error& failure) {
-            password->clear();
-            settings.cipher_failure = failure.text();
-        }
-    }
-    return settings;
+    const Statement row = first_row(database, "invoice_config", "username, password", {"", ""});
+    Loaded<PdfAccount> account{.stored = {row.text(0), row.text(1)}};
+    decipher(cipher, account.stored.password, account.cipher_failure);
+    return account;
 }
 
-void save_pdf_account(const PdfAccount& account, const EncryptData& cipher)
+Loaded<Mailbox> load_mailbox(const EncryptData& cipher)
 {
-    Database().execute("REPLACE INTO invoice_config(id, username, password) VALUES(1, ?, ?)",
-                       {account.username, cipher.seal(account.password)});
+    Database database;
+    const Statement row =
+        first_row(database, "email_config",
+                  "sender, smtp_server, smtp_port, client_password, subject, message_body",
+                  {"", "", "", "", "电子发票", "电子发票，详见附件。"});
+    Loaded<Mailbox> mailbox{
+        .stored = {row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5)}};
+    decipher(cipher, mailbox.stored.client_password, mailbox.cipher_failure);
+    return mailbox;
+}
+
+void save_pdf_account(const PdfAccount& account, const EncryptData& cipher, KeptFields kept)
+{
+    Database().execute("INSERT INTO invoice_config(id, username, password) VALUES(1, ?, ?) "
+                       "ON CONFLICT(id) DO UPDATE SET "
+                       "username = iif(?, username, excluded.username), "
+                       "password = iif(?, password, excluded.password)",
+                       {account.username, cipher.seal(account.password), qint64(kept.username),
+                        qint64(kept.password)});
 }
 
 void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher)

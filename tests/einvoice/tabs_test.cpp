@@ -1,3 +1,4 @@
+#include "core/cipher.h"
 #include "core/database.h"
 #include "core/files.h"
 #include "einvoice/samples.h"
@@ -174,10 +175,42 @@ TEST_F(SettingsTab, UnreadablePasswordCostsNoOtherSetting)
     leave_the_tab();
     EXPECT_EQ(stored(), before);
 
-    click(save); // from here on the page is what the user wants
+    click(save); // from here on the page is what the user wants, but for the blank password
+    EXPECT_EQ(stored(), before);
     form().lineEdit_13->setText("other");
     leave_the_tab();
+    EXPECT_EQ(stored().first(), "1|other|damaged");
+    form().lineEdit_11->setText("new");
+    form().lineEdit_11->clear();
+    leave_the_tab();
     EXPECT_EQ(stored().first(), "1|other|");
+    EXPECT_THAT(take_messages(), IsEmpty());
+}
+
+TEST_F(SettingsTab, AnUnreadableMailboxCostsNeitherTheAccountNorItsServer)
+{
+    start();
+    form().lineEdit_13->setText("u1");
+    form().lineEdit_11->setText("pw");
+    click(save);
+    const QString account = stored().first();
+    ASSERT_EQ(account, "1|u1|" + EncryptData(ini.cipher_key).encrypt("pw"));
+    Database().execute("DROP TABLE email_config");
+
+    restart();
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("email_config")));
+    EXPECT_EQ(shown(), "u1|pw|||||电子发票|电子发票，详见附件。");
+    form().lineEdit_4->setText("smtp.example.com");
+    form().lineEdit_9->setText("me@qq.com"); // fills in nothing: the server came from the user
+    EXPECT_EQ(form().lineEdit_4->text(), "smtp.example.com");
+    EXPECT_EQ(form().lineEdit_5->text(), "");
+
+    for (const auto& store :
+         {std::function([this] { click(save); }), std::function([this] { leave_the_tab(); })}) {
+        store();
+        EXPECT_EQ(selected("SELECT * FROM invoice_config"), QStringList{account});
+    }
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("email_config")));
 }
 
 TEST_F(SettingsTab, TestMailGoesToTheSender)
