@@ -6,7 +6,27 @@ namespace velmo {
 namespace {
 
 using testing::ElementsAre;
+using testing::Pair;
 using SettingsWidgets = WindowTest;
+
+/// The title and parent of each message box that opens while it exists.
+class BoxParents : public QObject
+{
+public:
+    BoxParents() { qApp->installEventFilter(this); }
+    ~BoxParents() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::pair<QString, const QWidget*>> of;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show && !event->spontaneous())
+            of.emplace_back(box->windowTitle(), box->parentWidget());
+        return false;
+    }
+};
 
 /// The one row of `table`, with "|" between the values.
 QString stored(const QString& columns, const QString& table = "config")
@@ -172,10 +192,12 @@ TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
 TEST_F(SettingsWidgets, DroppingQuantitiesNeedsAYes)
 {
     start();
+    const BoxParents parents;
     click("is_keep_djsl_checkBox");
     EXPECT_THAT(take_messages(),
                 ElementsAre(HasText("是否确认操作?"), "已恢复发票中单价和数量的显示。"));
     EXPECT_EQ(stored("keep_djsl"), "1");
+    EXPECT_THAT(parents.of, ElementsAre(Pair("【警告】", nullptr), Pair("提示：", &window())));
 }
 
 TEST_F(SettingsWidgets, MergingNeedsSplittingAndAsksForUsablePlaces)
