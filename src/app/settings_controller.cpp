@@ -8,6 +8,8 @@
 
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace velmo {
 
 namespace {
@@ -34,8 +36,16 @@ void SettingsController::get_config_from_interface()
     guard(m_window.widget(), save_prefix, [this] {
         const StoredSettings stored = shown_settings(m_form);
         publish(stored);
+        if (m_show_lists)
+            m_show_lists(); // rows may have come from outside the window
         store(stored);
+        wait_for_journal();
     });
+}
+
+void SettingsController::show_lists_with(std::function<void()> show_lists)
+{
+    m_show_lists = std::move(show_lists);
 }
 
 void SettingsController::save_unasked()

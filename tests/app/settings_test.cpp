@@ -175,6 +175,27 @@ TEST_F(SettingsWidgets, AnUndecipherablePasswordStaysUntilItIsEdited)
     EXPECT_EQ(form().lineEdit_3->text(), "new");
 }
 
+TEST_F(SettingsWidgets, ASaveShowsTheListsAsTheDatabaseHoldsThem)
+{
+    start();
+    const auto shown = [this] {
+        QStringList counts;
+        for (const QTableView* view :
+             {form().main_tableView, form().spbm_tableView, form().khbm_tableView})
+            counts << QString::number(view->model()->rowCount());
+        return counts.join(' ');
+    };
+    EXPECT_EQ(shown(), "0 0 0");
+
+    Database().execute("INSERT INTO shadow(spmc) VALUES('纸')");
+    Database().execute("INSERT INTO spbm(spmc) VALUES('纸')");
+    Database().execute("INSERT INTO khbm(gfmc) VALUES('甲')");
+    EXPECT_EQ(shown(), "0 0 0");
+    choose("kplx_comboBox", "电子");
+    EXPECT_EQ(shown(), "1 1 1");
+    EXPECT_EQ(form().khbm_tableView->model()->index(0, 1).data().toString(), "甲");
+}
+
 TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
 {
     start();
