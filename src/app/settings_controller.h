@@ -35,7 +35,7 @@ public:
 
 private:
     void get_config_from_database();
-    void load_account();
+    void load_account(bool is_expected);
     void connect_widgets();
 
     Account shown_account() const;

@@ -6,6 +6,7 @@ namespace velmo {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::Pair;
 using SettingsWidgets = WindowTest;
 
@@ -173,6 +174,29 @@ TEST_F(SettingsWidgets, AnUndecipherablePasswordStaysUntilItIsEdited)
     form().lineEdit_3->setText("new");
     restart();
     EXPECT_EQ(form().lineEdit_3->text(), "new");
+}
+
+TEST_F(SettingsWidgets, AMissingAccountCostsNoOtherSetting)
+{
+    start();
+    EXPECT_THAT(take_messages(), IsEmpty()); // a new database has no account yet
+    choose("kprj_comboBox", "Ukey");
+    choose("fpbb_comboBox", "0.1");
+    click("is_no_oil_checkBox");
+    form().kpr_comboBox->setCurrentText("张");
+    form().lineEdit->setText("user");
+    quit();
+    Database().execute("DELETE FROM smart_spbm_config");
+
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("get_config_from_database error:")));
+    EXPECT_EQ(form().kprj_comboBox->currentText(), "Ukey");
+    EXPECT_EQ(form().fpbb_comboBox->currentText(), "0.1");
+    EXPECT_FALSE(form().is_no_oil_checkBox->isChecked());
+    EXPECT_EQ(form().kpr_comboBox->currentText(), "张");
+    EXPECT_EQ(form().lineEdit->text(), "");
+    EXPECT_EQ(stored("kprj, fp_bb, is_no_oil, kpr"), "Ukey|0.1|0|张");
+    EXPECT_EQ(stored("*", "smart_spbm_config"), "1||");
 }
 
 TEST_F(SettingsWidgets, ASaveShowsTheListsAsTheDatabaseHoldsThem)
