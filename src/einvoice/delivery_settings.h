@@ -17,11 +17,12 @@ struct PdfAccount
     bool operator==(const PdfAccount&) const = default;
 };
 
-/// The fields of the account whose stored values a save leaves in place.
+/// The fields whose stored values a save leaves in place.
 struct KeptFields
 {
     bool username = false;
     bool password = false;
+    bool client_password = false;
 };
 
 /// A row as it was read, first adding the defaults if it was missing.
@@ -38,7 +39,7 @@ Loaded<Mailbox> load_mailbox(const EncryptData& cipher);
 void save_pdf_account(const PdfAccount& account, const EncryptData& cipher, KeptFields kept = {});
 
 /// Throws a Refusal, and stores nothing, for a sender or a port that cannot be right.
-void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher);
+void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher, KeptFields kept = {});
 
 struct MailProvider
 {

@@ -23,6 +23,8 @@ InvoiceSettingsTab::InvoiceSettingsTab(WindowContext& window, SmtpCall smtp)
     }
     connect(m_form.lineEdit_13, &QLineEdit::textChanged, this, [this] { m_kept.username = false; });
     connect(m_form.lineEdit_11, &QLineEdit::textChanged, this, [this] { m_kept.password = false; });
+    connect(m_form.lineEdit_6, &QLineEdit::textChanged, this,
+            [this] { m_kept.client_password = false; });
     connect(m_form.pushButton_39, &QPushButton::clicked, this,
             &InvoiceSettingsTab::save_invoice_set);
     connect(m_form.pushButton_38, &QPushButton::clicked, this,
@@ -58,7 +60,7 @@ void InvoiceSettingsTab::invoice_set_tab_init()
     const Loaded<PdfAccount> account = load_pdf_account(m_cipher);
     m_form.lineEdit_13->setText(account.stored.username);
     m_form.lineEdit_11->setText(account.stored.password);
-    m_kept = {.password = account.cipher_failure.has_value()};
+    m_kept = {.password = account.cipher_failure.has_value(), .client_password = true};
 
     const Loaded<Mailbox> mailbox = load_mailbox(m_cipher);
     m_form.lineEdit_9->setText(mailbox.stored.sender);
@@ -67,6 +69,7 @@ void InvoiceSettingsTab::invoice_set_tab_init()
     m_form.lineEdit_6->setText(mailbox.stored.client_password);
     m_form.lineEdit_7->setText(mailbox.stored.subject);
     m_form.plainTextEdit->setPlainText(mailbox.stored.message_body);
+    m_kept.client_password = mailbox.cipher_failure.has_value();
     for (const std::optional<QString>& failure : {account.cipher_failure, mailbox.cipher_failure}) {
         if (failure)
             throw Error(*failure);
@@ -87,7 +90,7 @@ InvoiceSettingsTab::Saving InvoiceSettingsTab::save_invoice_set()
     guard(m_window.widget(), "", [&] {
         try {
             save_pdf_account(account(), m_cipher, m_kept); // also when the mailbox is refused
-            save_mailbox(mailer().mailbox, m_cipher);
+            save_mailbox(mailer().mailbox, m_cipher, m_kept);
         } catch (const Refusal&) {
             outcome = Saving::Refused;
             throw;

@@ -33,7 +33,7 @@ private:
     const SmtpCall m_smtp;
     bool m_saves_on_leaving = false;
     /// What failed to load stays stored until the user edits it.
-    KeptFields m_kept{.username = true, .password = true};
+    KeptFields m_kept{.username = true, .password = true, .client_password = true};
 };
 
 } // namespace velmo

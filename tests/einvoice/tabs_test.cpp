@@ -187,6 +187,26 @@ TEST_F(SettingsTab, UnreadablePasswordCostsNoOtherSetting)
     EXPECT_THAT(take_messages(), IsEmpty());
 }
 
+TEST_F(SettingsTab, AnUnreadableCodeStaysUntilItIsEdited)
+{
+    start();
+    fill_in();
+    click(save);
+    Database().execute("UPDATE email_config SET client_password = 'damaged'");
+    const QStringList before = stored();
+
+    restart();
+    EXPECT_EQ(take_messages().size(), 1);
+    EXPECT_EQ(shown(), "account|secret|me@qq.com|smtp.example.com|587||电子发票|正文\n\n");
+    click(save);
+    EXPECT_EQ(stored(), before);
+
+    form().lineEdit_6->setText("new");
+    click(save);
+    EXPECT_THAT(stored().last(), HasText("|587|" + EncryptData(ini.cipher_key).encrypt("new")));
+    EXPECT_THAT(take_messages(), IsEmpty());
+}
+
 TEST_F(SettingsTab, AnUnreadableMailboxCostsNeitherTheAccountNorItsServer)
 {
     start();
