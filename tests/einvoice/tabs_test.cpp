@@ -116,6 +116,19 @@ struct SettingsTab : WindowTest
     {
         return selected("SELECT * FROM invoice_config") + selected("SELECT * FROM email_config");
     }
+
+    /// Fills in and saves the page, damages a password and starts again. Gives what was stored.
+    QStringList restart_with_damaged(const QString& table, const QString& column)
+    {
+        start();
+        fill_in();
+        click(save);
+        Database().execute(QString("UPDATE %1 SET %2 = 'damaged'").arg(table, column));
+        const QStringList before = stored();
+        restart();
+        EXPECT_EQ(take_messages().size(), 1);
+        return before;
+    }
 };
 
 TEST_F(SettingsTab, LeavingSavesAndTheNextStartLoads)
@@ -163,14 +176,7 @@ TEST_F(SettingsTab, RefusedMailboxLeavesOnlyTheAccountSaved)
 
 TEST_F(SettingsTab, UnreadablePasswordCostsNoOtherSetting)
 {
-    start();
-    fill_in();
-    click(save);
-    Database().execute("UPDATE invoice_config SET password = 'damaged'");
-    const QStringList before = stored();
-
-    restart();
-    EXPECT_EQ(take_messages().size(), 1);
+    const QStringList before = restart_with_damaged("invoice_config", "password");
     EXPECT_EQ(shown(), "account||me@qq.com|smtp.example.com|587| code|电子发票|正文\n\n");
     leave_the_tab();
     EXPECT_EQ(stored(), before);
@@ -189,14 +195,7 @@ TEST_F(SettingsTab, UnreadablePasswordCostsNoOtherSetting)
 
 TEST_F(SettingsTab, AnUnreadableCodeStaysUntilItIsEdited)
 {
-    start();
-    fill_in();
-    click(save);
-    Database().execute("UPDATE email_config SET client_password = 'damaged'");
-    const QStringList before = stored();
-
-    restart();
-    EXPECT_EQ(take_messages().size(), 1);
+    const QStringList before = restart_with_damaged("email_config", "client_password");
     EXPECT_EQ(shown(), "account|secret|me@qq.com|smtp.example.com|587||电子发票|正文\n\n");
     click(save);
     EXPECT_EQ(stored(), before);
