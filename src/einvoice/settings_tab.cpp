@@ -14,10 +14,11 @@ InvoiceSettingsTab::InvoiceSettingsTab(WindowContext& window, SmtpCall smtp)
     , m_cipher(window.ini().cipher_key)
     , m_smtp(std::move(smtp))
 {
-    m_saves_on_leaving = guard(window.widget(), "", [this] { invoice_set_tab_init(); });
+    const bool is_loaded = guard(window.widget(), "", [this] { invoice_set_tab_init(); });
+    m_saves_on_leaving = is_loaded;
 
-    // Only now, so that the stored server is shown as it is.
-    if (m_saves_on_leaving) {
+    // Only now, so that the stored server is shown as it is; and not over a mailbox half loaded.
+    if (is_loaded) {
         connect(m_form.lineEdit_9, &QLineEdit::textChanged, this,
                 &InvoiceSettingsTab::auto_set_email);
     }
