@@ -107,6 +107,7 @@ void DirurQt::set_up_tabs()
     auto& classification = add_controller<ClassificationTab>(products);
     auto& list_import =
         add_controller<ListImport>(*m_main_list, LibraryTabs{customers, products, classification});
+    m_settings->show_lists_with([&list_import] { list_import.refresh_lists(); });
     add_controller<CustomImport>(list_import, classification);
     auto& batch = add_controller<BatchLauncher>();
     add_controller<ListOutput>(batch);

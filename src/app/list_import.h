@@ -30,6 +30,9 @@ public:
     /// Starts the organizing pass for a list that is already in `main`. Refuses if busy.
     void organize();
 
+    /// Shows the main list and the libraries as the database holds them.
+    void refresh_lists();
+
 private:
     using ListJob =
         std::function<WorkerReport(const Settings&, const SmartCoder&, const Reporter&)>;
@@ -41,7 +44,6 @@ private:
     void show_failure(const QString& reason);
     void show_list();
     void show_sum();
-    void refresh_lists();
     void show_status(const QString& text);
 
     WindowContext& m_window;

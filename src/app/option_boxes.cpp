@@ -38,7 +38,7 @@ void OptionBoxes::is_keep_djsl_change()
 {
     if (m_form.is_keep_djsl_checkBox->isChecked())
         msgbox(m_window.widget(), "已恢复发票中单价和数量的显示。");
-    else if (!confirm(m_window.widget(), "【警告】",
+    else if (!confirm(nullptr, "【警告】",
                       "即将去掉勾选，则发票结果不显示数量和单价！\n是否确认操作?"))
         m_form.is_keep_djsl_checkBox->setChecked(true);
     m_window.get_config_from_interface();

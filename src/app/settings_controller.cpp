@@ -2,11 +2,14 @@
 
 #include "app/settings_form.h"
 #include "core/cipher.h"
+#include "core/error.h"
 #include "core/text.h"
 #include "ui/form.h"
 #include "ui/guard.h"
 
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace velmo {
 
@@ -34,8 +37,16 @@ void SettingsController::get_config_from_interface()
     guard(m_window.widget(), save_prefix, [this] {
         const StoredSettings stored = shown_settings(m_form);
         publish(stored);
+        if (m_show_lists)
+            m_show_lists(); // rows may have come from outside the window
         store(stored);
+        wait_for_journal();
     });
+}
+
+void SettingsController::show_lists_with(std::function<void()> show_lists)
+{
+    m_show_lists = std::move(show_lists);
 }
 
 void SettingsController::save_unasked()
@@ -64,16 +75,21 @@ void SettingsController::get_config_from_database()
 {
     guard(m_window.widget(), "get_config_from_database error:", [this] {
         Database database;
-        show_settings(m_form, read_config(database));
+        const std::optional<StoredSettings> stored = read_config(database);
+        show_settings(m_form, stored.value_or(StoredSettings()));
         m_keeps_stored_config = false;
-        load_account();
+        load_account(stored.has_value());
     });
 }
 
-void SettingsController::load_account()
+/// The settings widgets keep what they were given when the account fails.
+void SettingsController::load_account(bool is_expected)
 {
     Database database;
-    const Account account = read_account(database);
+    const std::optional<Account> stored = read_account(database);
+    if (!stored && is_expected)
+        throw Error("smart_spbm_config 中没有智能编码账号。");
+    const Account account = stored.value_or(Account());
     m_form.lineEdit->setText(account.username);
     m_keeps_stored_username = false;
     m_form.lineEdit_3->setText(EncryptData(m_window.ini().cipher_key).unseal(account.password));
@@ -132,7 +148,7 @@ void SettingsController::store(const StoredSettings& stored)
 Account SettingsController::account_to_store(Database& database) const
 {
     const Account shown = shown_account();
-    Account account = read_account(database);
+    Account account = read_account(database).value_or(Account());
     if (!m_keeps_stored_username)
         account.username = shown.username;
     if (!m_keeps_stored_password)

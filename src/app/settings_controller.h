@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace velmo {
 
 /// Keeps the settings widgets, the Settings record and the stored rows in step.
@@ -18,7 +20,11 @@ public:
 
     const Settings& settings() const { return m_settings; }
 
+    /// Shows the main, product and customer lists again and stores what the widgets show.
     void get_config_from_interface();
+
+    /// How a save shows the lists again; there are none to show before this.
+    void show_lists_with(std::function<void()> show_lists);
 
     /// The save at start-up and at the close, which nobody asked for: it does not replace a row
     /// that could not be loaded with the form's defaults.
@@ -29,7 +35,7 @@ public:
 
 private:
     void get_config_from_database();
-    void load_account();
+    void load_account(bool is_expected);
     void connect_widgets();
 
     Account shown_account() const;
@@ -41,6 +47,7 @@ private:
     Ui_MainWindow& m_form;
     Settings m_settings;
     Seller m_seller;
+    std::function<void()> m_show_lists;
 
     // What failed to load stays in the database until the user replaces it.
     bool m_keeps_stored_config = true;

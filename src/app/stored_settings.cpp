@@ -167,14 +167,14 @@ Seller find_seller(Database& database, const QString& name)
     return {.xfmc = name, .xfsh = row.text(0), .xfdzdh = row.text(1), .xfyhzh = row.text(2)};
 }
 
-StoredSettings read_config(Database& database)
+std::optional<StoredSettings> read_config(Database& database)
 {
     StoredSettings stored;
     QStringList columns;
     for_each_column(stored, [&](const char* column, const auto&) { columns << column; });
     const auto rows = database.rows("SELECT " + columns.join(',') + " FROM config");
     if (rows.size() != 1)
-        return stored;
+        return std::nullopt;
 
     auto value = rows.front().begin();
     for_each_column(stored, [&](const char*, auto& member) { load(*value++, member); });
@@ -202,10 +202,12 @@ void write_config(Database& database, const StoredSettings& stored, const Settin
     transaction.commit();
 }
 
-Account read_account(Database& database)
+std::optional<Account> read_account(Database& database)
 {
     Statement row = database.prepare("SELECT username, password FROM smart_spbm_config");
-    return row.next() ? Account{.username = row.text(0), .password = row.text(1)} : Account{};
+    if (!row.next())
+        return std::nullopt;
+    return Account{.username = row.text(0), .password = row.text(1)};
 }
 
 void write_account(Database& database, const Account& account)

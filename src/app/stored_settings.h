@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace velmo {
 
 inline constexpr int max_hbsw = 18;
@@ -68,11 +70,12 @@ Settings derive_settings(const StoredSettings& stored, const Seller& seller, con
 /// The customer of that name; just the name when the library lacks it.
 Seller find_seller(Database& database, const QString& name);
 
-/// The defaults unless `config` has exactly one row, and the default for each unusable value.
-StoredSettings read_config(Database& database);
+/// Nothing unless `config` has exactly one row; the default for each unusable value.
+std::optional<StoredSettings> read_config(Database& database);
 void write_config(Database& database, const StoredSettings& stored, const Settings& derived);
 
-Account read_account(Database& database);
+/// Nothing when `smart_spbm_config` has no row.
+std::optional<Account> read_account(Database& database);
 void write_account(Database& database, const Account& account);
 
 } // namespace velmo

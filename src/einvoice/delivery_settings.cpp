@@ -50,54 +50,85 @@ Statement first_row(Database& database, const QString& table, const QString& col
     return query;
 }
 
-PdfAccount stored_account(Database& database)
+struct Column
 {
-    const Statement row = first_row(database, "invoice_config", "username, password", {"", ""});
-    return {row.text(0), row.text(1)};
+    const char* name;
+    Value value;
+    bool is_kept = false;
+};
+
+/// Writes row 1, where a row that is there keeps its values of the kept columns.
+void write_first_row(const char* table, const std::vector<Column>& columns)
+{
+    QStringList names;
+    QStringList updates;
+    Values values;
+    for (const Column& column : columns) {
+        names << column.name;
+        if (!column.is_kept)
+            updates << QString("%1 = excluded.%1").arg(column.name);
+        values.push_back(column.value);
+    }
+    const QString on_conflict = updates.isEmpty() ? "NOTHING" : "UPDATE SET " + updates.join(", ");
+    Database().execute(
+        QString("INSERT INTO %1(id, %2) VALUES(1, %3) ON CONFLICT(id) DO %4")
+            .arg(table, names.join(", "), placeholders(int(values.size())), on_conflict),
+        values);
 }
 
-Mailbox stored_mailbox(Database& database)
+/// The stored password in the clear, or empty with the reason.
+void decipher(const EncryptData& cipher, QString& password, std::optional<QString>& failure)
 {
-    const Statement row =
-        first_row(database, "email_config",
-                  "sender, smtp_server, smtp_port, client_password, subject, message_body",
-                  {"", "", "", "", "电子发票", "电子发票，详见附件。"});
-    return {row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5)};
+    try {
+        password = cipher.unseal(password);
+    } catch (const Error& error) {
+        password.clear();
+        failure = error.text();
+    }
 }
 
 } // namespace
 
-DeliverySettings load_delivery_settings(const EncryptData& cipher)
+Loaded<PdfAccount> load_pdf_account(const EncryptData& cipher)
 {
     Database database;
-    DeliverySettings settings{stored_account(database), stored_mailbox(database)};
-    for (QString* password : {&settings.account.password, &settings.mailbox.client_password}) {
-        try {
-            *password = cipher.unseal(*password);
-        } catch (const Error& failure) {
-            password->clear();
-            settings.cipher_failure = failure.text();
-        }
-    }
-    return settings;
+    const Statement row = first_row(database, "invoice_config", "username, password", {"", ""});
+    Loaded<PdfAccount> account{.stored = {row.text(0), row.text(1)}};
+    decipher(cipher, account.stored.password, account.cipher_failure);
+    return account;
 }
 
-void save_pdf_account(const PdfAccount& account, const EncryptData& cipher)
+Loaded<Mailbox> load_mailbox(const EncryptData& cipher)
 {
-    Database().execute("REPLACE INTO invoice_config(id, username, password) VALUES(1, ?, ?)",
-                       {account.username, cipher.seal(account.password)});
+    Database database;
+    const Statement row =
+        first_row(database, "email_config",
+                  "sender, smtp_server, smtp_port, client_password, subject, message_body",
+                  {"", "", "", "", "电子发票", "电子发票，详见附件。"});
+    Loaded<Mailbox> mailbox{
+        .stored = {row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5)}};
+    decipher(cipher, mailbox.stored.client_password, mailbox.cipher_failure);
+    return mailbox;
 }
 
-void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher)
+void save_pdf_account(const PdfAccount& account, const EncryptData& cipher, KeptFields kept)
+{
+    write_first_row("invoice_config", {{"username", account.username, kept.username},
+                                       {"password", cipher.seal(account.password), kept.password}});
+}
+
+void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher, KeptFields kept)
 {
     if (!mailbox.sender.isEmpty() && !mailbox.sender.contains('@'))
         throw Refusal("请填写有效的邮箱。");
     const QString port = checked_port(mailbox.smtp_port);
-    Database().execute("REPLACE INTO email_config(id, sender, smtp_server, smtp_port, "
-                       "client_password, subject, message_body) VALUES(1, ?, ?, ?, ?, ?, ?)",
-                       {mailbox.sender, mailbox.smtp_server, port,
-                        cipher.seal(mailbox.client_password), mailbox.subject,
-                        mailbox.message_body});
+    write_first_row("email_config", {{"sender", mailbox.sender},
+                                     {"smtp_server", mailbox.smtp_server},
+                                     {"smtp_port", port},
+                                     {"client_password", cipher.seal(mailbox.client_password),
+                                      kept.client_password},
+                                     {"subject", mailbox.subject},
+                                     {"message_body", mailbox.message_body}});
 }
 
 std::optional<MailProvider> find_mail_provider(const QString& sender)

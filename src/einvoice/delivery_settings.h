@@ -17,20 +17,29 @@ struct PdfAccount
     bool operator==(const PdfAccount&) const = default;
 };
 
-struct DeliverySettings
+/// The fields whose stored values a save leaves in place.
+struct KeptFields
 {
-    PdfAccount account;
-    Mailbox mailbox;
-    std::optional<QString> cipher_failure; ///< why a password was left empty
+    bool username = false;
+    bool password = false;
+    bool client_password = false;
 };
 
-/// Reads both rows, first adding the defaults of one that is missing.
-DeliverySettings load_delivery_settings(const EncryptData& cipher);
+/// A row as it was read, first adding the defaults if it was missing.
+template <typename Stored>
+struct Loaded
+{
+    Stored stored;
+    std::optional<QString> cipher_failure; ///< why the password was left empty
+};
 
-void save_pdf_account(const PdfAccount& account, const EncryptData& cipher);
+Loaded<PdfAccount> load_pdf_account(const EncryptData& cipher);
+Loaded<Mailbox> load_mailbox(const EncryptData& cipher);
+
+void save_pdf_account(const PdfAccount& account, const EncryptData& cipher, KeptFields kept = {});
 
 /// Throws a Refusal, and stores nothing, for a sender or a port that cannot be right.
-void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher);
+void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher, KeptFields kept = {});
 
 struct MailProvider
 {

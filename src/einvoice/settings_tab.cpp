@@ -14,10 +14,18 @@ InvoiceSettingsTab::InvoiceSettingsTab(WindowContext& window, SmtpCall smtp)
     , m_cipher(window.ini().cipher_key)
     , m_smtp(std::move(smtp))
 {
-    m_saves_on_leaving = guard(window.widget(), "", [this] { invoice_set_tab_init(); });
+    const bool is_loaded = guard(window.widget(), "", [this] { invoice_set_tab_init(); });
+    m_saves_on_leaving = is_loaded;
 
-    // Only now, so that the stored server is shown as it is.
-    connect(m_form.lineEdit_9, &QLineEdit::textChanged, this, &InvoiceSettingsTab::auto_set_email);
+    // Only now, so that the stored server is shown as it is; and not over a mailbox half loaded.
+    if (is_loaded) {
+        connect(m_form.lineEdit_9, &QLineEdit::textChanged, this,
+                &InvoiceSettingsTab::auto_set_email);
+    }
+    connect(m_form.lineEdit_13, &QLineEdit::textChanged, this, [this] { m_kept.username = false; });
+    connect(m_form.lineEdit_11, &QLineEdit::textChanged, this, [this] { m_kept.password = false; });
+    connect(m_form.lineEdit_6, &QLineEdit::textChanged, this,
+            [this] { m_kept.client_password = false; });
     connect(m_form.pushButton_39, &QPushButton::clicked, this,
             &InvoiceSettingsTab::save_invoice_set);
     connect(m_form.pushButton_38, &QPushButton::clicked, this,
@@ -50,17 +58,23 @@ void InvoiceSettingsTab::page_left(const QWidget* page)
 
 void InvoiceSettingsTab::invoice_set_tab_init()
 {
-    const DeliverySettings stored = load_delivery_settings(m_cipher);
-    m_form.lineEdit_13->setText(stored.account.username);
-    m_form.lineEdit_11->setText(stored.account.password);
-    m_form.lineEdit_9->setText(stored.mailbox.sender);
-    m_form.lineEdit_4->setText(stored.mailbox.smtp_server);
-    m_form.lineEdit_5->setText(stored.mailbox.smtp_port);
-    m_form.lineEdit_6->setText(stored.mailbox.client_password);
-    m_form.lineEdit_7->setText(stored.mailbox.subject);
-    m_form.plainTextEdit->setPlainText(stored.mailbox.message_body);
-    if (stored.cipher_failure)
-        throw Error(*stored.cipher_failure);
+    const Loaded<PdfAccount> account = load_pdf_account(m_cipher);
+    m_form.lineEdit_13->setText(account.stored.username);
+    m_form.lineEdit_11->setText(account.stored.password);
+    m_kept = {.password = account.cipher_failure.has_value(), .client_password = true};
+
+    const Loaded<Mailbox> mailbox = load_mailbox(m_cipher);
+    m_form.lineEdit_9->setText(mailbox.stored.sender);
+    m_form.lineEdit_4->setText(mailbox.stored.smtp_server);
+    m_form.lineEdit_5->setText(mailbox.stored.smtp_port);
+    m_form.lineEdit_6->setText(mailbox.stored.client_password);
+    m_form.lineEdit_7->setText(mailbox.stored.subject);
+    m_form.plainTextEdit->setPlainText(mailbox.stored.message_body);
+    m_kept.client_password = mailbox.cipher_failure.has_value();
+    for (const std::optional<QString>& failure : {account.cipher_failure, mailbox.cipher_failure}) {
+        if (failure)
+            throw Error(*failure);
+    }
 }
 
 void InvoiceSettingsTab::auto_set_email(const QString& address)
@@ -76,8 +90,8 @@ InvoiceSettingsTab::Saving InvoiceSettingsTab::save_invoice_set()
     Saving outcome = Saving::Failed;
     guard(m_window.widget(), "", [&] {
         try {
-            save_pdf_account(account(), m_cipher); // also when the mailbox is refused
-            save_mailbox(mailer().mailbox, m_cipher);
+            save_pdf_account(account(), m_cipher, m_kept); // also when the mailbox is refused
+            save_mailbox(mailer().mailbox, m_cipher, m_kept);
         } catch (const Refusal&) {
             outcome = Saving::Refused;
             throw;

@@ -32,6 +32,8 @@ private:
     const EncryptData m_cipher;
     const SmtpCall m_smtp;
     bool m_saves_on_leaving = false;
+    /// What failed to load stays stored until the user edits it.
+    KeptFields m_kept{.username = true, .password = true, .client_password = true};
 };
 
 } // namespace velmo

@@ -6,7 +6,28 @@ namespace velmo {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
 using SettingsWidgets = WindowTest;
+
+/// The title and parent of each message box that opens while it exists.
+class BoxParents : public QObject
+{
+public:
+    BoxParents() { qApp->installEventFilter(this); }
+    ~BoxParents() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::pair<QString, const QWidget*>> of;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show && !event->spontaneous())
+            of.emplace_back(box->windowTitle(), box->parentWidget());
+        return false;
+    }
+};
 
 /// The one row of `table`, with "|" between the values.
 QString stored(const QString& columns, const QString& table = "config")
@@ -155,6 +176,50 @@ TEST_F(SettingsWidgets, AnUndecipherablePasswordStaysUntilItIsEdited)
     EXPECT_EQ(form().lineEdit_3->text(), "new");
 }
 
+TEST_F(SettingsWidgets, AMissingAccountCostsNoOtherSetting)
+{
+    start();
+    EXPECT_THAT(take_messages(), IsEmpty()); // a new database has no account yet
+    choose("kprj_comboBox", "Ukey");
+    choose("fpbb_comboBox", "0.1");
+    click("is_no_oil_checkBox");
+    form().kpr_comboBox->setCurrentText("张");
+    form().lineEdit->setText("user");
+    quit();
+    Database().execute("DELETE FROM smart_spbm_config");
+
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("get_config_from_database error:")));
+    EXPECT_EQ(form().kprj_comboBox->currentText(), "Ukey");
+    EXPECT_EQ(form().fpbb_comboBox->currentText(), "0.1");
+    EXPECT_FALSE(form().is_no_oil_checkBox->isChecked());
+    EXPECT_EQ(form().kpr_comboBox->currentText(), "张");
+    EXPECT_EQ(form().lineEdit->text(), "");
+    EXPECT_EQ(stored("kprj, fp_bb, is_no_oil, kpr"), "Ukey|0.1|0|张");
+    EXPECT_EQ(stored("*", "smart_spbm_config"), "1||");
+}
+
+TEST_F(SettingsWidgets, ASaveShowsTheListsAsTheDatabaseHoldsThem)
+{
+    start();
+    const auto shown = [this] {
+        QStringList counts;
+        for (const QTableView* view :
+             {form().main_tableView, form().spbm_tableView, form().khbm_tableView})
+            counts << QString::number(view->model()->rowCount());
+        return counts.join(' ');
+    };
+    EXPECT_EQ(shown(), "0 0 0");
+
+    Database().execute("INSERT INTO shadow(spmc) VALUES('纸')");
+    Database().execute("INSERT INTO spbm(spmc) VALUES('纸')");
+    Database().execute("INSERT INTO khbm(gfmc) VALUES('甲')");
+    EXPECT_EQ(shown(), "0 0 0");
+    choose("kplx_comboBox", "电子");
+    EXPECT_EQ(shown(), "1 1 1");
+    EXPECT_EQ(form().khbm_tableView->model()->index(0, 1).data().toString(), "甲");
+}
+
 TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
 {
     start();
@@ -172,10 +237,12 @@ TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
 TEST_F(SettingsWidgets, DroppingQuantitiesNeedsAYes)
 {
     start();
+    const BoxParents parents;
     click("is_keep_djsl_checkBox");
     EXPECT_THAT(take_messages(),
                 ElementsAre(HasText("是否确认操作?"), "已恢复发票中单价和数量的显示。"));
     EXPECT_EQ(stored("keep_djsl"), "1");
+    EXPECT_THAT(parents.of, ElementsAre(Pair("【警告】", nullptr), Pair("提示：", &window())));
 }
 
 TEST_F(SettingsWidgets, MergingNeedsSplittingAndAsksForUsablePlaces)

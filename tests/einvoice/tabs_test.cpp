@@ -1,3 +1,4 @@
+#include "core/cipher.h"
 #include "core/database.h"
 #include "core/files.h"
 #include "einvoice/samples.h"
@@ -115,6 +116,19 @@ struct SettingsTab : WindowTest
     {
         return selected("SELECT * FROM invoice_config") + selected("SELECT * FROM email_config");
     }
+
+    /// Fills in and saves the page, damages a password and starts again. Gives what was stored.
+    QStringList restart_with_damaged(const QString& table, const QString& column)
+    {
+        start();
+        fill_in();
+        click(save);
+        Database().execute(QString("UPDATE %1 SET %2 = 'damaged'").arg(table, column));
+        const QStringList before = stored();
+        restart();
+        EXPECT_EQ(take_messages().size(), 1);
+        return before;
+    }
 };
 
 TEST_F(SettingsTab, LeavingSavesAndTheNextStartLoads)
@@ -162,22 +176,60 @@ TEST_F(SettingsTab, RefusedMailboxLeavesOnlyTheAccountSaved)
 
 TEST_F(SettingsTab, UnreadablePasswordCostsNoOtherSetting)
 {
-    start();
-    fill_in();
-    click(save);
-    Database().execute("UPDATE invoice_config SET password = 'damaged'");
-    const QStringList before = stored();
-
-    restart();
-    EXPECT_EQ(take_messages().size(), 1);
+    const QStringList before = restart_with_damaged("invoice_config", "password");
     EXPECT_EQ(shown(), "account||me@qq.com|smtp.example.com|587| code|电子发票|正文\n\n");
     leave_the_tab();
     EXPECT_EQ(stored(), before);
 
-    click(save); // from here on the page is what the user wants
+    click(save); // from here on the page is what the user wants, but for the blank password
+    EXPECT_EQ(stored(), before);
     form().lineEdit_13->setText("other");
     leave_the_tab();
+    EXPECT_EQ(stored().first(), "1|other|damaged");
+    form().lineEdit_11->setText("new");
+    form().lineEdit_11->clear();
+    leave_the_tab();
     EXPECT_EQ(stored().first(), "1|other|");
+    EXPECT_THAT(take_messages(), IsEmpty());
+}
+
+TEST_F(SettingsTab, AnUnreadableCodeStaysUntilItIsEdited)
+{
+    const QStringList before = restart_with_damaged("email_config", "client_password");
+    EXPECT_EQ(shown(), "account|secret|me@qq.com|smtp.example.com|587||电子发票|正文\n\n");
+    click(save);
+    EXPECT_EQ(stored(), before);
+
+    form().lineEdit_6->setText("new");
+    click(save);
+    EXPECT_THAT(stored().last(), HasText("|587|" + EncryptData(ini.cipher_key).encrypt("new")));
+    EXPECT_THAT(take_messages(), IsEmpty());
+}
+
+TEST_F(SettingsTab, AnUnreadableMailboxCostsNeitherTheAccountNorItsServer)
+{
+    start();
+    form().lineEdit_13->setText("u1");
+    form().lineEdit_11->setText("pw");
+    click(save);
+    const QString account = stored().first();
+    ASSERT_EQ(account, "1|u1|" + EncryptData(ini.cipher_key).encrypt("pw"));
+    Database().execute("DROP TABLE email_config");
+
+    restart();
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("email_config")));
+    EXPECT_EQ(shown(), "u1|pw|||||电子发票|电子发票，详见附件。");
+    form().lineEdit_4->setText("smtp.example.com");
+    form().lineEdit_9->setText("me@qq.com"); // fills in nothing: the server came from the user
+    EXPECT_EQ(form().lineEdit_4->text(), "smtp.example.com");
+    EXPECT_EQ(form().lineEdit_5->text(), "");
+
+    for (const auto& store :
+         {std::function([this] { click(save); }), std::function([this] { leave_the_tab(); })}) {
+        store();
+        EXPECT_EQ(selected("SELECT * FROM invoice_config"), QStringList{account});
+    }
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("email_config")));
 }
 
 TEST_F(SettingsTab, TestMailGoesToTheSender)
