@@ -8,11 +8,11 @@ namespace velmo {
 
 void set_focus_chain(Ui_MainWindow& form)
 {
-    // The tab widget hands its focus to its tab bar, a child. Qt 5.15 takes such a widget with
-    // all its descendants for one and would put the next widget after the last one of the last
-    // page, the about text; the chain would then hang inside that browser's own entries, and
-    // linking the browser at the end would close the chain into a ring of its own. The tab bar
-    // has no focus proxy, so the chain starts behind it.
+    // The tab widget hands its focus to its tab bar, a child. Qt 5.15 takes such a widget and
+    // all its descendants for one, so a link from it lands behind the last widget of the last
+    // page: between the about text and that browser's viewport, which hands its focus back to
+    // the browser. Linking the browser at the end then moves the whole chain with it and closes
+    // the chain into a ring of its own. The tab bar hands its focus to nobody.
     const std::array<QWidget*, 84> chain{
         form.tabWidget->focusProxy(),
         form.kprj_comboBox,
