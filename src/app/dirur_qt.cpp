@@ -19,6 +19,7 @@
 #include "libraries/product_tab.h"
 #include "ui/dialogs.h"
 #include "ui/documents.h"
+#include "ui/focus_chain.h"
 #include "ui/form.h"
 #include "ui/guard.h"
 
@@ -41,6 +42,7 @@ DirurQt::DirurQt(IniSettings ini, SmtpCall smtp)
     , m_form(std::make_unique<Ui_MainWindow>())
 {
     m_form->setupUi(this);
+    set_focus_chain(*m_form);
     my_init();
 }
 
