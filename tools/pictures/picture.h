@@ -8,7 +8,7 @@
 namespace velmo {
 
 /// The widest picture that the help tab shows without scrolling sideways at its first size.
-inline constexpr int picture_width = 900;
+inline constexpr int picture_width = 1000;
 
 /// Sized in pixels, so that the pictures do not depend on the screen or on the default font.
 QFont picture_font(int pixel_size, QFont::Weight weight = QFont::Normal);
