@@ -58,22 +58,40 @@ void replace_main(Database& database, const InvoiceRows& rows)
     });
 }
 
+StoredNumbers::StoredNumbers(Database& database)
+    // SQLite has to do it: its conversion is not always the nearest double.
+    : m_conversion(database.prepare("SELECT CAST(? AS NUMERIC)"))
+{
+}
+
+Decimal StoredNumbers::operator()(const Decimal& number)
+{
+    if (number.is_zero())
+        return {};
+    m_conversion.bind(std::array{Value(number.text())});
+    m_conversion.next();
+    return text2decimal(m_conversion.value(0));
+}
+
+Decimal StoredNumbers::cents(const Decimal& number)
+{
+    // The double and its text stay far closer to the number than this, so only a number about
+    // half a cent off the cents can be rounded the other way once stored.
+    static const Decimal relative_slack(QStringLiteral("1E-14"));
+    const Decimal slack = number.abs() * relative_slack;
+    const Decimal low = my_round(number - slack);
+    return low == my_round(number + slack) ? low : my_round((*this)(number));
+}
+
 InvoiceRows as_stored(Database& database, InvoiceRows rows)
 {
-    // SQLite has to do it: its conversion is not always the nearest double.
-    Statement conversion = database.prepare("SELECT CAST(? AS NUMERIC)");
+    StoredNumbers stored(database);
     for (InvoiceRow& row : rows) {
         for (const FieldInfo& info : all_fields) {
             if (!info.is_decimal() || info.field == Field::dj)
                 continue;
             Decimal& number = row.*std::get<Decimal InvoiceRow::*>(info.member);
-            if (number.is_zero()) {
-                number = {};
-                continue;
-            }
-            conversion.bind(std::array{Value(number.text())});
-            conversion.next();
-            number = text2decimal(conversion.value(0));
+            number = stored(number);
         }
     }
     return rows;

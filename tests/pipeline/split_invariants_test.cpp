@@ -1,5 +1,10 @@
+#include "core/goods_table.h"
+#include "core/schema.h"
 #include "pipeline/arithmetic/fapiao.h"
+#include "pipeline/import/import_job.h"
+#include "pipeline/organize/organize.h"
 #include "pipeline/split/open_invoice.h"
+#include "support/goods_lists.h"
 #include "support/line_text.h"
 #include "support/testing.h"
 
@@ -13,6 +18,11 @@ namespace {
 class Dice
 {
 public:
+    explicit Dice(unsigned seed = 20'240'229)
+        : m_engine(seed)
+    {
+    }
+
     int below(int limit) { return int(m_engine() % limit); }
 
     QString one_of(const QStringList& choices) { return choices[below(choices.size())]; }
@@ -28,7 +38,7 @@ public:
     }
 
 private:
-    std::mt19937 m_engine{20'240'229};
+    std::mt19937 m_engine;
 };
 
 QString random_choices(Dice& dice)
@@ -119,6 +129,120 @@ TEST(Split, RandomListsGiveSoundInvoices)
             expect_sound_invoice(invoice, settings);
         }
     }
+}
+
+/// Settings under which the parts fill their invoices to the last cent, most often with the amounts
+/// of 航信, which are not rounded.
+QString full_invoice_choices(Dice& dice)
+{
+    return QStringList{
+        dice.one_of({"航信", "航信", "航信", "百望", "Ukey"}),
+        dice.one_of({"", "含税倒算", "不含税"}),
+        dice.one_of({"", "原数模式", "数量模式", "数量模式", "数量模式", "单价模式"}),
+        dice.one_of({"bb=10", "bb=10", "bb=1"}),
+        dice.one_of({"low=95", "low=100", "low=100", "low=100"}),
+        dice.one_of({"up=100", "up=100", "up=100", "up=99.99"}),
+        dice.one_of({"rows=2", "rows=2000"})}
+        .join(' ');
+}
+
+/// Two to four lines that each fill one or two invoices, with decimal quantities.
+QString full_invoice_list(Dice& dice, PriceType djlx)
+{
+    const QString prefix = djlx == PriceType::WithTax ? "hs" : "";
+    QStringList lines;
+    for (int count = 2 + dice.below(3); lines.size() < count;) {
+        const QString sl = QString("%1.%2").arg(1 + dice.below(3)).arg(1 + dice.below(99));
+        const QString price =
+            QString("%1.%2").arg(40'000 + dice.below(60'000)).arg(dice.below(100));
+        lines << QString("spmc=%1 sl=%2 %3dj=%4 slv=%5 %6")
+                     .arg(QString::number(lines.size()), sl, prefix, price,
+                          dice.one_of({"0.13", "0.03"}),
+                          dice.one_of({"", "", "", "zk=0.5", "zklv=0.0" + dice.number(2, 0)}));
+    }
+    return lines.join(" | ");
+}
+
+/// The organizing pass, with table `main` as it holds the rows: amounts as doubles, which an
+/// issuing program rounds to cents line by line.
+class StoredInvoices : public testing::Test
+{
+protected:
+    StoredInvoices()
+    {
+        database_init();
+        list_codes();
+    }
+
+    /// Imports the list from a workbook; gives the message of a stop, or nothing.
+    QString import(const QString& list)
+    {
+        write_full_template(list);
+        return message_of(read_data_to_db(settings, {}, {}));
+    }
+
+    /// Organizes the list as it stands in `main`, with a valid code on every line.
+    QString organize(QString list)
+    {
+        const QString code = QString(" spbm=") + paper_code;
+        list.replace(" | ", code + " | ") += code;
+        {
+            Database database;
+            replace_main(database, stored_lines(list));
+        }
+        return message_of(organize_data(settings, {}, {}));
+    }
+
+    /// Each invoice of `main` within the upper bound, each row whole.
+    void expect_sound_table()
+    {
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        const Decimal fpsx = my_round(invoice_bounds(settings).fpsx);
+        for (const DocumentRun invoice : document_runs(std::span(rows))) {
+            Decimal billed;
+            for (const InvoiceRow& row : invoice) {
+                billed += my_round(row.je) - my_round(row.zk);
+                EXPECT_EQ(row.hsje, my_round(row.je) + row.se) << "row " << row.id;
+            }
+            EXPECT_LE(billed, fpsx) << "invoice " << invoice.front().djh;
+        }
+    }
+
+    static QString message_of(const WorkerReport& outcome)
+    {
+        return outcome.code == ReportCode::Finished ? QString() : outcome.text;
+    }
+
+    Settings settings;
+};
+
+TEST_F(StoredInvoices, StayWithinTheirBoundInCents)
+{
+    // Cut on exact decimals, invoice 2 held 44531.885 and 55468.105 less a trace, which the table
+    // stores as doubles that round to 44531.89 and 55468.11: 100000.00 in all.
+    settings = settings_of("航信 不含税 数量模式 bb=10 low=100 up=100 rows=2000");
+    EXPECT_EQ(import("spmc=甲货 sl=1.7 dj=85018.75 | spmc=乙货 sl=2.96 dj=47150.03"), "");
+    expect_sound_table();
+}
+
+TEST_F(StoredInvoices, RandomListsStayWithinTheirBoundInCents)
+{
+    Dice dice(20'261'229);
+    int finished = 0;
+    for (int round = 0; round < 600 && !HasFailure(); ++round) {
+        const bool is_full = round % 2 == 0;
+        const QString choices = is_full ? full_invoice_choices(dice) : random_choices(dice);
+        settings = settings_of(choices);
+        const QString list =
+            is_full ? full_invoice_list(dice, settings.djlx) : random_list(dice, settings.djlx);
+        SCOPED_TRACE((choices + ": " + list).toStdString());
+        if (organize(list).isEmpty()) {
+            ++finished;
+            expect_sound_table();
+        }
+    }
+    EXPECT_GT(finished, 500);
 }
 
 } // namespace

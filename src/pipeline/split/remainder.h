@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/goods_table.h"
 #include "core/invoice_row.h"
 #include "core/settings.h"
 
@@ -23,7 +24,7 @@ class Remainder
 {
 public:
     /// The line's `zklv` must be the share of its discount, which every part takes over.
-    Remainder(InvoiceRow line, const Settings& settings);
+    Remainder(InvoiceRow line, const Settings& settings, StoredNumbers& stored);
 
     const InvoiceRow& line() const { return m_line; }
 
@@ -46,8 +47,11 @@ private:
     Decimal last_amount() const;
     InvoiceRow last_part_with_tax() const;
     InvoiceRow last_part_without_tax() const;
+    /// Sets the tax, and the amount with tax as the amount will be billed once stored.
+    void derive_tax(InvoiceRow& part) const;
 
     const Settings& m_settings;
+    StoredNumbers& m_stored;
     InvoiceRow m_line;
 };
 
