@@ -193,7 +193,8 @@ protected:
         return message_of(organize_data(settings, {}, {}));
     }
 
-    /// Each invoice of `main` within the upper bound, each row whole.
+    /// Each invoice of `main` within the upper bound, each row whole and with a quantity that it
+    /// can show.
     void expect_sound_table()
     {
         Database database;
@@ -204,9 +205,18 @@ protected:
             for (const InvoiceRow& row : invoice) {
                 billed += my_round(row.je) - my_round(row.zk);
                 EXPECT_EQ(row.hsje, my_round(row.je) + row.se) << "row " << row.id;
+                // A quantity worth less than a cent is none that an invoice could show.
+                EXPECT_TRUE(row.sl.is_zero() || my_round(row.sl * row.dj).abs() > 0)
+                    << "row " << row.id << " of " << row.sl.text() << " at " << row.dj.text();
             }
             EXPECT_LE(billed, fpsx) << "invoice " << invoice.front().djh;
         }
+    }
+
+    static QString result_like(const QString& pattern)
+    {
+        Database database;
+        return written_like(pattern, read_stored_rows(database));
     }
 
     static QString message_of(const WorkerReport& outcome)
@@ -224,6 +234,46 @@ TEST_F(StoredInvoices, StayWithinTheirBoundInCents)
     settings = settings_of("航信 不含税 数量模式 bb=10 low=100 up=100 rows=2000");
     EXPECT_EQ(import("spmc=甲货 sl=1.7 dj=85018.75 | spmc=乙货 sl=2.96 dj=47150.03"), "");
     expect_sound_table();
+}
+
+TEST_F(StoredInvoices, TheLastCentOfALineIsBilledByItsAmount)
+{
+    // The parts leave a cent and a quantity of 1.5E-18 or 1.8E-13 units, which the part before
+    // takes: a row of the cent alone shows no quantity and no price.
+    const struct
+    {
+        const char *choices, *line;
+        Decimal sl, hsje;
+        const char* last_row;
+    } cases[] = {
+        {"百望 含税倒算 bb=100 low=95 up=90 rows=100", "sl=5 hsje=18000000.01", 5, 18000000.01_d,
+         "djh=21 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+        {"百望 bb=100 low=95 up=90 rows=100", "sl=5 hsje=18000000.01", 5, 18000000.01_d,
+         "djh=21 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+        {"Ukey 含税倒算 数量模式 bb=1 low=99.99 up=33.33 rows=2", "sl=1 hsje=23331.01", 1,
+         23331.01_d, "djh=8 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+        {"Ukey 数量模式 bb=1 low=99.99 up=33.33 rows=2", "sl=1 hsje=23331.01", 1, 23331.01_d,
+         "djh=8 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+    };
+    for (const auto& [choices, line, sl, hsje, last_row] : cases) {
+        SCOPED_TRACE(choices);
+        settings = settings_of(choices);
+        EXPECT_EQ(import(QString(line) + " hszk=0.01 slv=0"), "");
+        expect_sound_table();
+
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        Decimal total_sl, total_hsje, total_hszk;
+        for (const InvoiceRow& row : rows) {
+            total_sl += row.sl;
+            total_hsje += row.hsje;
+            total_hszk += row.hszk;
+        }
+        EXPECT_EQ(my_round(total_sl, 8), sl);
+        EXPECT_EQ(total_hsje, hsje);
+        EXPECT_EQ(total_hszk, 0.01_d);
+        EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), last_row);
+    }
 }
 
 TEST_F(StoredInvoices, RandomListsStayWithinTheirBoundInCents)

@@ -113,7 +113,7 @@ InvoiceRow Remainder::last_part() const
     return is_with_tax() ? last_part_with_tax() : last_part_without_tax();
 }
 
-void Remainder::take(const InvoiceRow& part)
+void Remainder::take(InvoiceRow& part)
 {
     if (!keeps_quantity())
         m_line.sl -= part.sl;
@@ -121,6 +121,15 @@ void Remainder::take(const InvoiceRow& part)
     m_line.hsje -= part.hsje;
     m_line.zk -= part.zk;
     m_line.hszk -= part.hszk;
+    if (has_vanishing_quantity())
+        part.sl += m_line.sl;
+}
+
+bool Remainder::has_vanishing_quantity() const
+{
+    // Without tax the rest's amount follows from its quantity, so it vanishes with it.
+    return is_with_tax() && !keeps_quantity() && m_line.sl > 0
+           && my_round(m_line.sl * m_line.dj).is_zero() && my_round(last_amount()) > 0;
 }
 
 Decimal Remainder::last_amount() const
@@ -136,7 +145,9 @@ InvoiceRow Remainder::last_part_with_tax() const
     divide_amount_with_tax(part, m_settings.kprj);
 
     const bool in_cents = m_settings.kprj != IssuingProgram::Hangxin;
-    if (keeps_quantity())
+    if (has_vanishing_quantity()) // the part before took the quantity
+        part.sl = part.dj = part.hsdj = Decimal();
+    else if (keeps_quantity())
         derive_prices(part);
     else if (in_cents && m_settings.djsf == PriceMethod::FromAmount)
         part.dj = part.je / part.sl;

@@ -37,11 +37,16 @@ public:
     InvoiceRow part_by_amount(const Decimal& je) const;
     InvoiceRow last_part() const;
 
-    void take(const InvoiceRow& part);
+    /// Takes the part from the rest. Where the rest keeps only a cent, the part also takes the
+    /// quantity left, which no invoice could show; the last part is then billed by its amount
+    /// alone.
+    void take(InvoiceRow& part);
 
 private:
     bool is_with_tax() const { return m_settings.djlx == PriceType::WithTax; }
     bool keeps_quantity() const { return m_settings.cflj_mode == SplitMode::UnitPrice; }
+    /// Whether the rest has an amount but a quantity worth less than a cent at its price.
+    bool has_vanishing_quantity() const;
 
     /// The `je` of the last part.
     Decimal last_amount() const;
