@@ -75,12 +75,11 @@ Decimal StoredNumbers::operator()(const Decimal& number)
 
 Decimal StoredNumbers::cents(const Decimal& number)
 {
-    // The double and its text stay far closer to the number than this, so only a number about
-    // half a cent off the cents can be rounded the other way once stored.
-    static const Decimal relative_slack(QStringLiteral("1E-14"));
-    const Decimal slack = number.abs() * relative_slack;
-    const Decimal low = my_round(number - slack);
-    return low == my_round(number + slack) ? low : my_round((*this)(number));
+    // Below 10^9 the double and its text stay within 10^-6 of the number. So the cents can only
+    // turn where the next three places read 499 or 500, about half a cent off.
+    const int next_places = number.digit(-3) * 100 + number.digit(-4) * 10 + number.digit(-5);
+    const bool may_turn = next_places == 499 || next_places == 500;
+    return my_round(number.magnitude() < 9 && !may_turn ? number : (*this)(number));
 }
 
 InvoiceRows as_stored(Database& database, InvoiceRows rows)

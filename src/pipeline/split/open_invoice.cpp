@@ -28,8 +28,9 @@ OpenInvoice::OpenInvoice(const Settings& settings, StoredNumbers& stored)
 
 Decimal OpenInvoice::cents_with(const InvoiceRow& line) const
 {
-    return std::max(m_billed + billed_amount(line), my_round(amount_with(line)))
-           + room_for_adjustment(m_djh_se_cha + billed_se_cha(line));
+    const auto [amount, se_cha] = billed(line);
+    return std::max(m_billed + amount, my_round(amount_with(line)))
+           + room_for_adjustment(m_djh_se_cha + se_cha);
 }
 
 Decimal OpenInvoice::cents_at_most() const
@@ -46,14 +47,11 @@ Decimal OpenInvoice::room_for_adjustment(const Decimal& djh_se_cha) const
     return djh_se_cha >= 0 || is_tolerated(djh_se_cha, m_kprj) ? Decimal() : -djh_se_cha;
 }
 
-Decimal OpenInvoice::billed_amount(const InvoiceRow& line) const
+std::pair<Decimal, Decimal> OpenInvoice::billed(const InvoiceRow& line) const
 {
-    return m_stored.cents(line.je) - m_stored.cents(line.zk);
-}
-
-Decimal OpenInvoice::billed_se_cha(const InvoiceRow& line) const
-{
-    return row_se_cha(line, m_stored.cents(line.je));
+    const Decimal je = m_stored.cents(line.je);
+    const Decimal zk = line.zk.is_zero() ? line.zk : m_stored.cents(line.zk);
+    return {je - zk, row_se_cha(line, je)};
 }
 
 void OpenInvoice::make_room_for(const InvoiceRow& line)
@@ -68,9 +66,10 @@ void OpenInvoice::add(InvoiceRow row)
     row.djh = QString::number(m_djh);
     row.xh = m_next_xh;
 
+    const auto [amount, se_cha] = billed(row);
     m_c_fpje = m_c_fpje + row.je - row.zk;
-    m_billed += billed_amount(row);
-    m_djh_se_cha += billed_se_cha(row);
+    m_billed += amount;
+    m_djh_se_cha += se_cha;
     m_next_xh += line_count(row);
     m_rows.push_back(std::move(row));
 

@@ -58,8 +58,8 @@ public:
 private:
     bool is_beyond_limit(qint64 xh) const { return m_max_row && xh > *m_max_row; }
     Decimal room_for_adjustment(const Decimal& djh_se_cha) const;
-    Decimal billed_amount(const InvoiceRow& line) const;
-    Decimal billed_se_cha(const InvoiceRow& line) const;
+    /// The line's amount less discount, and its row_se_cha(), as billed once stored.
+    std::pair<Decimal, Decimal> billed(const InvoiceRow& line) const;
 
     StoredNumbers& m_stored;
     IssuingProgram m_kprj;
