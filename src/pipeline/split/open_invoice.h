@@ -5,6 +5,7 @@
 #include "core/settings.h"
 
 #include <optional>
+#include <utility>
 
 namespace velmo::fapiao {
 

@@ -49,7 +49,7 @@ private:
 
     const Settings& m_settings;
     Bounds m_bounds;
-    Database m_memory{":memory:", Database::IfMissing::Create};
+    Database m_memory{":memory:", Database::IfMissing::Create}; // for SQLite's conversions
     StoredNumbers m_stored{m_memory};
     OpenInvoice m_invoice;
 };
