@@ -132,12 +132,12 @@ TEST(Split, RandomListsGiveSoundInvoices)
 }
 
 /// Settings under which the parts fill their invoices to the last cent, most often with the amounts
-/// of 航信, which are not rounded.
+/// of 航信 without tax, which are not rounded.
 QString full_invoice_choices(Dice& dice)
 {
     return QStringList{
         dice.one_of({"航信", "航信", "航信", "百望", "Ukey"}),
-        dice.one_of({"", "含税倒算", "不含税"}),
+        dice.one_of({"", "含税倒算", "不含税", "不含税", "不含税"}),
         dice.one_of({"", "原数模式", "数量模式", "数量模式", "数量模式", "单价模式"}),
         dice.one_of({"bb=10", "bb=10", "bb=1"}),
         dice.one_of({"low=95", "low=100", "low=100", "low=100"}),
@@ -146,15 +146,21 @@ QString full_invoice_choices(Dice& dice)
         .join(' ');
 }
 
-/// Two to four lines that each fill one or two invoices, with decimal quantities.
+/// Two to four lines that each fill one or two invoices, with decimal quantities. Many of their
+/// amounts end in half a cent, and the part that fills an invoice leaves such a rest.
 QString full_invoice_list(Dice& dice, PriceType djlx)
 {
     const QString prefix = djlx == PriceType::WithTax ? "hs" : "";
     QStringList lines;
     for (int count = 2 + dice.below(3); lines.size() < count;) {
-        const QString sl = QString("%1.%2").arg(1 + dice.below(3)).arg(1 + dice.below(99));
-        const QString price =
-            QString("%1.%2").arg(40'000 + dice.below(60'000)).arg(dice.below(100));
+        const int decimals = dice.below(100);
+        const QString sl = QString("%1.%2")
+                               .arg(1 + dice.below(3))
+                               .arg(dice.below(2) ? decimals : 1 + decimals % 9);
+        const int last_digit = dice.below(2) ? 5 : dice.below(10);
+        const QString price = QString("%1.%2")
+                                  .arg(40'000 + dice.below(60'000))
+                                  .arg(10 * dice.below(10) + last_digit, 2, 10, QChar('0'));
         lines << QString("spmc=%1 sl=%2 %3dj=%4 slv=%5 %6")
                      .arg(QString::number(lines.size()), sl, prefix, price,
                           dice.one_of({"0.13", "0.03"}),
@@ -234,6 +240,12 @@ TEST_F(StoredInvoices, StayWithinTheirBoundInCents)
     settings = settings_of("航信 不含税 数量模式 bb=10 low=100 up=100 rows=2000");
     EXPECT_EQ(import("spmc=甲货 sl=1.7 dj=85018.75 | spmc=乙货 sl=2.96 dj=47150.03"), "");
     expect_sound_table();
+    // The second part of 乙货 now fills invoice 2 up to 99999.99 as billed.
+    EXPECT_EQ(result_like("djh=1 | djh=2 je=44531.885 | djh=2 | djh=3"),
+              "djh=1 | djh=2 je=44531.885 | djh=2 | djh=3");
+    Database database;
+    const InvoiceRows rows = read_invoice_rows(database);
+    EXPECT_EQ(my_round(rows.at(1).je) + my_round(rows.at(2).je), 99999.99_d);
 }
 
 TEST_F(StoredInvoices, TheLastCentOfALineIsBilledByItsAmount)
