@@ -103,6 +103,17 @@ double Decimal::to_double() const
     return *parse_double(text());
 }
 
+int Decimal::digit(int position) const
+{
+    const int index = position - m_number.exponent; // counted from the last digit
+    if (index < 0 || index >= m_number.digits)
+        return 0;
+    int unit = m_number.lsu[index / DECDPUN];
+    for (int skipped = index % DECDPUN; skipped > 0; --skipped)
+        unit /= 10;
+    return unit % 10;
+}
+
 Decimal Decimal::abs() const
 {
     return apply(decNumberAbs, *this);

@@ -43,6 +43,10 @@ public:
     double to_double() const;
 
     bool is_zero() const { return m_number.digits == 1 && m_number.lsu[0] == 0; }
+    /// The power of ten of the first digit: 2 for 123.4, -2 for 0.012.
+    int magnitude() const { return m_number.exponent + m_number.digits - 1; }
+    /// The digit that stands for 10^`position`: digit(-1) of 12.34 is 3, and digit(5) is 0.
+    int digit(int position) const;
     Decimal abs() const;
     /// The number with exactly `places` decimals.
     Decimal rounded(int places, Rounding rounding) const;

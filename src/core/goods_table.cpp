@@ -58,22 +58,39 @@ void replace_main(Database& database, const InvoiceRows& rows)
     });
 }
 
+StoredNumbers::StoredNumbers(Database& database)
+    // SQLite has to do it: its conversion is not always the nearest double.
+    : m_conversion(database.prepare("SELECT CAST(? AS NUMERIC)"))
+{
+}
+
+Decimal StoredNumbers::operator()(const Decimal& number)
+{
+    if (number.is_zero())
+        return {};
+    m_conversion.bind(std::array{Value(number.text())});
+    m_conversion.next();
+    return text2decimal(m_conversion.value(0));
+}
+
+Decimal StoredNumbers::cents(const Decimal& number)
+{
+    // Below 10^9 the double and its text stay within 10^-6 of the number. So the cents can only
+    // turn where the next three places read 499 or 500, about half a cent off.
+    const int next_places = number.digit(-3) * 100 + number.digit(-4) * 10 + number.digit(-5);
+    const bool may_turn = next_places == 499 || next_places == 500;
+    return my_round(number.magnitude() < 9 && !may_turn ? number : (*this)(number));
+}
+
 InvoiceRows as_stored(Database& database, InvoiceRows rows)
 {
-    // SQLite has to do it: its conversion is not always the nearest double.
-    Statement conversion = database.prepare("SELECT CAST(? AS NUMERIC)");
+    StoredNumbers stored(database);
     for (InvoiceRow& row : rows) {
         for (const FieldInfo& info : all_fields) {
             if (!info.is_decimal() || info.field == Field::dj)
                 continue;
             Decimal& number = row.*std::get<Decimal InvoiceRow::*>(info.member);
-            if (number.is_zero()) {
-                number = {};
-                continue;
-            }
-            conversion.bind(std::array{Value(number.text())});
-            conversion.next();
-            number = text2decimal(conversion.value(0));
+            number = stored(number);
         }
     }
     return rows;

@@ -17,6 +17,22 @@ InvoiceRows read_invoice_rows(Database& database);
 void replace_main(Database& database, const StoredRows& rows);
 void replace_main(Database& database, const InvoiceRows& rows);
 
+/// What the numeric columns of `main` make of a number. SQLite turns its text into a double, not
+/// always the nearest one, which comes back as its shortest text.
+class StoredNumbers
+{
+public:
+    explicit StoredNumbers(Database& database);
+
+    Decimal operator()(const Decimal& number);
+
+    /// The number as stored, rounded to cents as an issuing program does.
+    Decimal cents(const Decimal& number);
+
+private:
+    Statement m_conversion;
+};
+
 /// The rows as they would come back from `main`, at a fraction of the cost. Its numeric columns
 /// turn a number's text into a double, which loses the trailing zeros and all digits beyond the
 /// double's; only `dj` stays a text.

@@ -122,6 +122,35 @@ TEST(GoodsTable, TheShortcutGivesWhatTheTableGives)
     }
 }
 
+TEST(GoodsTable, StoredCentsAreTheCentsOfWhatTheTableGives)
+{
+    // Amounts within a trace of half a cent, where the double can fall on either side, and others.
+    std::mt19937_64 random(2);
+    const auto digits = [&](int count) {
+        QString text;
+        while (text.size() < count)
+            text += QString::number(random() % 10);
+        return text;
+    };
+    InvoiceRows rows(6000);
+    for (InvoiceRow& row : rows) {
+        const QString cents = QString::number(random() % 10'000'000'000'000 >> random() % 44);
+        const QString trace =
+            random() % 2 ? "4999999" + digits(random() % 20) : "5000000" + digits(random() % 20);
+        const QString je = cents + '.' + digits(2) + (random() % 4 ? trace : digits(20));
+        row.je = Decimal(random() % 2 ? je : '-' + je);
+    }
+
+    database_init();
+    Database database;
+    replace_main(database, rows);
+    StoredNumbers stored(database);
+    for (const InvoiceRow& row : read_invoice_rows(database)) {
+        const Decimal& given = rows.at(row.id - 1).je;
+        ASSERT_EQ(stored.cents(given), my_round(row.je)) << given.text();
+    }
+}
+
 TEST(GoodsTable, ADocumentIsARunOfOneNumber)
 {
     const InvoiceRows rows{{.djh = "1"}, {.djh = "1"}, {.djh = "01"}, {.djh = "1"}};

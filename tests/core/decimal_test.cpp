@@ -60,6 +60,20 @@ TEST(Decimal, RoundsHalfAwayFromZeroToExactlyThePlaces)
         EXPECT_EQ(my_round(Decimal(number), places).text(), expected);
 }
 
+TEST(Decimal, TellsItsDigitsByTheirPlace)
+{
+    const Decimal number("-123.4050");
+    EXPECT_EQ(number.magnitude(), 2);
+    EXPECT_EQ(Decimal("0.012").magnitude(), -2);
+    EXPECT_EQ(Decimal("1.2E+7").magnitude(), 7);
+    QString digits;
+    for (int position = 3; position >= -5; --position)
+        digits += QString::number(number.digit(position));
+    EXPECT_EQ(digits, "012340500");
+    EXPECT_EQ(Decimal("1.2E+7").digit(6), 2);
+    EXPECT_EQ(Decimal("1.2E+7").digit(5), 0);
+}
+
 TEST(Decimal, ThrowsInsteadOfGivingNoNumber)
 {
     EXPECT_THROW(1_d / 0, Error);

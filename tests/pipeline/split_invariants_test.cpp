@@ -1,5 +1,10 @@
+#include "core/goods_table.h"
+#include "core/schema.h"
 #include "pipeline/arithmetic/fapiao.h"
+#include "pipeline/import/import_job.h"
+#include "pipeline/organize/organize.h"
 #include "pipeline/split/open_invoice.h"
+#include "support/goods_lists.h"
 #include "support/line_text.h"
 #include "support/testing.h"
 
@@ -13,6 +18,11 @@ namespace {
 class Dice
 {
 public:
+    explicit Dice(unsigned seed = 20'240'229)
+        : m_engine(seed)
+    {
+    }
+
     int below(int limit) { return int(m_engine() % limit); }
 
     QString one_of(const QStringList& choices) { return choices[below(choices.size())]; }
@@ -28,7 +38,7 @@ public:
     }
 
 private:
-    std::mt19937 m_engine{20'240'229};
+    std::mt19937 m_engine;
 };
 
 QString random_choices(Dice& dice)
@@ -119,6 +129,182 @@ TEST(Split, RandomListsGiveSoundInvoices)
             expect_sound_invoice(invoice, settings);
         }
     }
+}
+
+/// Settings under which the parts fill their invoices to the last cent, most often with the amounts
+/// of 航信 without tax, which are not rounded.
+QString full_invoice_choices(Dice& dice)
+{
+    return QStringList{
+        dice.one_of({"航信", "航信", "航信", "百望", "Ukey"}),
+        dice.one_of({"", "含税倒算", "不含税", "不含税", "不含税"}),
+        dice.one_of({"", "原数模式", "数量模式", "数量模式", "数量模式", "单价模式"}),
+        dice.one_of({"bb=10", "bb=10", "bb=1"}),
+        dice.one_of({"low=95", "low=100", "low=100", "low=100"}),
+        dice.one_of({"up=100", "up=100", "up=100", "up=99.99"}),
+        dice.one_of({"rows=2", "rows=2000"})}
+        .join(' ');
+}
+
+/// Two to four lines that each fill one or two invoices, with decimal quantities. Many of their
+/// amounts end in half a cent, and the part that fills an invoice leaves such a rest.
+QString full_invoice_list(Dice& dice, PriceType djlx)
+{
+    const QString prefix = djlx == PriceType::WithTax ? "hs" : "";
+    QStringList lines;
+    for (int count = 2 + dice.below(3); lines.size() < count;) {
+        const int decimals = dice.below(100);
+        const QString sl = QString("%1.%2")
+                               .arg(1 + dice.below(3))
+                               .arg(dice.below(2) ? decimals : 1 + decimals % 9);
+        const int last_digit = dice.below(2) ? 5 : dice.below(10);
+        const QString price = QString("%1.%2")
+                                  .arg(40'000 + dice.below(60'000))
+                                  .arg(10 * dice.below(10) + last_digit, 2, 10, QChar('0'));
+        lines << QString("spmc=%1 sl=%2 %3dj=%4 slv=%5 %6")
+                     .arg(QString::number(lines.size()), sl, prefix, price,
+                          dice.one_of({"0.13", "0.03"}),
+                          dice.one_of({"", "", "", "zk=0.5", "zklv=0.0" + dice.number(2, 0)}));
+    }
+    return lines.join(" | ");
+}
+
+/// The organizing pass, with table `main` as it holds the rows: amounts as doubles, which an
+/// issuing program rounds to cents line by line.
+class StoredInvoices : public testing::Test
+{
+protected:
+    StoredInvoices()
+    {
+        database_init();
+        list_codes();
+    }
+
+    /// Imports the list from a workbook; gives the message of a stop, or nothing.
+    QString import(const QString& list)
+    {
+        write_full_template(list);
+        return message_of(read_data_to_db(settings, {}, {}));
+    }
+
+    /// Organizes the list as it stands in `main`, with a valid code on every line.
+    QString organize(QString list)
+    {
+        const QString code = QString(" spbm=") + paper_code;
+        list.replace(" | ", code + " | ") += code;
+        {
+            Database database;
+            replace_main(database, stored_lines(list));
+        }
+        return message_of(organize_data(settings, {}, {}));
+    }
+
+    /// Each invoice of `main` within the upper bound, each row whole and with a quantity that it
+    /// can show.
+    void expect_sound_table()
+    {
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        const Decimal fpsx = my_round(invoice_bounds(settings).fpsx);
+        for (const DocumentRun invoice : document_runs(std::span(rows))) {
+            Decimal billed;
+            for (const InvoiceRow& row : invoice) {
+                billed += my_round(row.je) - my_round(row.zk);
+                EXPECT_EQ(row.hsje, my_round(row.je) + row.se) << "row " << row.id;
+                // A quantity worth less than a cent is none that an invoice could show.
+                EXPECT_TRUE(row.sl.is_zero() || my_round(row.sl * row.dj).abs() > 0)
+                    << "row " << row.id << " of " << row.sl.text() << " at " << row.dj.text();
+            }
+            EXPECT_LE(billed, fpsx) << "invoice " << invoice.front().djh;
+        }
+    }
+
+    static QString result_like(const QString& pattern)
+    {
+        Database database;
+        return written_like(pattern, read_stored_rows(database));
+    }
+
+    static QString message_of(const WorkerReport& outcome)
+    {
+        return outcome.code == ReportCode::Finished ? QString() : outcome.text;
+    }
+
+    Settings settings;
+};
+
+TEST_F(StoredInvoices, StayWithinTheirBoundInCents)
+{
+    // Cut on exact decimals, invoice 2 held 44531.885 and 55468.105 less a trace, which the table
+    // stores as doubles that round to 44531.89 and 55468.11: 100000.00 in all.
+    settings = settings_of("航信 不含税 数量模式 bb=10 low=100 up=100 rows=2000");
+    EXPECT_EQ(import("spmc=甲货 sl=1.7 dj=85018.75 | spmc=乙货 sl=2.96 dj=47150.03"), "");
+    expect_sound_table();
+    // The second part of 乙货 now fills invoice 2 up to 99999.99 as billed.
+    EXPECT_EQ(result_like("djh=1 | djh=2 je=44531.885 | djh=2 | djh=3"),
+              "djh=1 | djh=2 je=44531.885 | djh=2 | djh=3");
+    Database database;
+    const InvoiceRows rows = read_invoice_rows(database);
+    EXPECT_EQ(my_round(rows.at(1).je) + my_round(rows.at(2).je), 99999.99_d);
+}
+
+TEST_F(StoredInvoices, TheLastCentOfALineIsBilledByItsAmount)
+{
+    // The parts leave a cent and a quantity of 1.5E-18 or 1.8E-13 units, which the part before
+    // takes: a row of the cent alone shows no quantity and no price.
+    const struct
+    {
+        const char *choices, *line;
+        Decimal sl, hsje;
+        const char* last_row;
+    } cases[] = {
+        {"百望 含税倒算 bb=100 low=95 up=90 rows=100", "sl=5 hsje=18000000.01", 5, 18000000.01_d,
+         "djh=21 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+        {"百望 bb=100 low=95 up=90 rows=100", "sl=5 hsje=18000000.01", 5, 18000000.01_d,
+         "djh=21 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+        {"Ukey 含税倒算 数量模式 bb=1 low=99.99 up=33.33 rows=2", "sl=1 hsje=23331.01", 1,
+         23331.01_d, "djh=8 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+        {"Ukey 数量模式 bb=1 low=99.99 up=33.33 rows=2", "sl=1 hsje=23331.01", 1, 23331.01_d,
+         "djh=8 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+    };
+    for (const auto& [choices, line, sl, hsje, last_row] : cases) {
+        SCOPED_TRACE(choices);
+        settings = settings_of(choices);
+        EXPECT_EQ(import(QString(line) + " hszk=0.01 slv=0"), "");
+        expect_sound_table();
+
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        Decimal total_sl, total_hsje, total_hszk;
+        for (const InvoiceRow& row : rows) {
+            total_sl += row.sl;
+            total_hsje += row.hsje;
+            total_hszk += row.hszk;
+        }
+        EXPECT_EQ(my_round(total_sl, 8), sl);
+        EXPECT_EQ(total_hsje, hsje);
+        EXPECT_EQ(total_hszk, 0.01_d);
+        EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), last_row);
+    }
+}
+
+TEST_F(StoredInvoices, RandomListsStayWithinTheirBoundInCents)
+{
+    Dice dice(20'261'229);
+    int finished = 0;
+    for (int round = 0; round < 600 && !HasFailure(); ++round) {
+        const bool is_full = round % 2 == 0;
+        const QString choices = is_full ? full_invoice_choices(dice) : random_choices(dice);
+        settings = settings_of(choices);
+        const QString list =
+            is_full ? full_invoice_list(dice, settings.djlx) : random_list(dice, settings.djlx);
+        SCOPED_TRACE((choices + ": " + list).toStdString());
+        if (organize(list).isEmpty()) {
+            ++finished;
+            expect_sound_table();
+        }
+    }
+    EXPECT_GT(finished, 500);
 }
 
 } // namespace

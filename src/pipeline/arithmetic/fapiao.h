@@ -31,6 +31,8 @@ Decimal rounded_price(const InvoiceRow& line, InvoiceKind kplx);
 
 /// By how much the line's tax falls short of the tax on its amount as billed.
 Decimal row_se_cha(const InvoiceRow& line);
+/// The same where the amount is billed as `je_in_cents`.
+Decimal row_se_cha(const InvoiceRow& line, const Decimal& je_in_cents);
 
 /// Whether the issuing program accepts an invoice whose lines' row_se_cha() add up to this.
 bool is_tolerated(const Decimal& djh_se_cha, IssuingProgram kprj);

@@ -121,7 +121,12 @@ Decimal rounded_price(const InvoiceRow& line, InvoiceKind kplx)
 
 Decimal row_se_cha(const InvoiceRow& line)
 {
-    return my_round(my_round(line.je) * line.slv) - line.se;
+    return row_se_cha(line, my_round(line.je));
+}
+
+Decimal row_se_cha(const InvoiceRow& line, const Decimal& je_in_cents)
+{
+    return my_round(je_in_cents * line.slv) - line.se;
 }
 
 bool is_tolerated(const Decimal& djh_se_cha, IssuingProgram kprj)

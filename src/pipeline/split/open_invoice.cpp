@@ -7,15 +7,6 @@
 
 namespace velmo::fapiao {
 
-namespace {
-
-Decimal billed_amount(const InvoiceRow& line)
-{
-    return my_round(line.je) - my_round(line.zk);
-}
-
-} // namespace
-
 Bounds invoice_bounds(const Settings& settings)
 {
     // 10,000 yuan times one per cent. The products stay doubles, rounding errors included.
@@ -27,8 +18,9 @@ Bounds invoice_bounds(const Settings& settings)
     return {Decimal::from_double(lower), Decimal::from_double(upper)};
 }
 
-OpenInvoice::OpenInvoice(const Settings& settings)
-    : m_kprj(settings.kprj)
+OpenInvoice::OpenInvoice(const Settings& settings, StoredNumbers& stored)
+    : m_stored(stored)
+    , m_kprj(settings.kprj)
 {
     if (settings.kplx != InvoiceKind::Purchase)
         m_max_row = settings.cflj_max_row;
@@ -36,8 +28,9 @@ OpenInvoice::OpenInvoice(const Settings& settings)
 
 Decimal OpenInvoice::cents_with(const InvoiceRow& line) const
 {
-    return std::max(m_billed + billed_amount(line), my_round(amount_with(line)))
-           + room_for_adjustment(m_djh_se_cha + row_se_cha(line));
+    const auto [amount, se_cha] = billed(line);
+    return std::max(m_billed + amount, my_round(amount_with(line)))
+           + room_for_adjustment(m_djh_se_cha + se_cha);
 }
 
 Decimal OpenInvoice::cents_at_most() const
@@ -54,6 +47,13 @@ Decimal OpenInvoice::room_for_adjustment(const Decimal& djh_se_cha) const
     return djh_se_cha >= 0 || is_tolerated(djh_se_cha, m_kprj) ? Decimal() : -djh_se_cha;
 }
 
+std::pair<Decimal, Decimal> OpenInvoice::billed(const InvoiceRow& line) const
+{
+    const Decimal je = m_stored.cents(line.je);
+    const Decimal zk = line.zk.is_zero() ? line.zk : m_stored.cents(line.zk);
+    return {je - zk, row_se_cha(line, je)};
+}
+
 void OpenInvoice::make_room_for(const InvoiceRow& line)
 {
     if (is_beyond_limit(m_next_xh + line_count(line) - 1))
@@ -66,9 +66,10 @@ void OpenInvoice::add(InvoiceRow row)
     row.djh = QString::number(m_djh);
     row.xh = m_next_xh;
 
+    const auto [amount, se_cha] = billed(row);
     m_c_fpje = m_c_fpje + row.je - row.zk;
-    m_billed += billed_amount(row);
-    m_djh_se_cha += row_se_cha(row);
+    m_billed += amount;
+    m_djh_se_cha += se_cha;
     m_next_xh += line_count(row);
     m_rows.push_back(std::move(row));
 

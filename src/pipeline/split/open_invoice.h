@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/goods_table.h"
 #include "core/invoice_row.h"
 #include "core/settings.h"
 
 #include <optional>
+#include <utility>
 
 namespace velmo::fapiao {
 
@@ -24,11 +26,12 @@ inline Decimal net_amount(const InvoiceRow& line)
 }
 
 /// The invoice being filled, behind the rows of those already closed. It alone gives out ids,
-/// invoice numbers and line numbers, and it keeps the line limit.
+/// invoice numbers and line numbers, and it keeps the line limit. It counts the rows' cents as
+/// table `main` will hold them.
 class OpenInvoice
 {
 public:
-    explicit OpenInvoice(const Settings& settings);
+    OpenInvoice(const Settings& settings, StoredNumbers& stored);
 
     bool is_empty() const { return m_next_xh == 1; }
     /// The sum of the rows' net amounts.
@@ -56,7 +59,10 @@ public:
 private:
     bool is_beyond_limit(qint64 xh) const { return m_max_row && xh > *m_max_row; }
     Decimal room_for_adjustment(const Decimal& djh_se_cha) const;
+    /// The line's amount less discount, and its row_se_cha(), as billed once stored.
+    std::pair<Decimal, Decimal> billed(const InvoiceRow& line) const;
 
+    StoredNumbers& m_stored;
     IssuingProgram m_kprj;
     std::optional<int> m_max_row;
     InvoiceRows m_rows;

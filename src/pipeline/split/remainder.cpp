@@ -19,10 +19,10 @@ Decimal amount_without_tax(const InvoiceRow& line, IssuingProgram kprj)
     return amount_for(kprj, line.hsje / (1 + line.slv));
 }
 
-void derive_tax(InvoiceRow& part)
+void derive_tax(InvoiceRow& part, const Decimal& je_in_cents)
 {
     part.se = my_round(part.sl * part.dj * part.slv);
-    part.hsje = my_round(part.je) + part.se;
+    part.hsje = je_in_cents + part.se;
 }
 
 void derive_prices(InvoiceRow& part)
@@ -62,7 +62,7 @@ Refusal cannot_cut(const InvoiceRow& line)
 void price_by_quantity(InvoiceRow& line, IssuingProgram kprj)
 {
     line.je = amount_for(kprj, line.sl * line.dj);
-    derive_tax(line);
+    derive_tax(line, my_round(line.je));
 }
 
 void divide_amount_with_tax(InvoiceRow& line, IssuingProgram kprj)
@@ -71,8 +71,9 @@ void divide_amount_with_tax(InvoiceRow& line, IssuingProgram kprj)
     line.se = kprj == IssuingProgram::Hangxin ? my_round(line.je * line.slv) : line.hsje - line.je;
 }
 
-Remainder::Remainder(InvoiceRow line, const Settings& settings)
+Remainder::Remainder(InvoiceRow line, const Settings& settings, StoredNumbers& stored)
     : m_settings(settings)
+    , m_stored(stored)
     , m_line(std::move(line))
 {
     const bool has_discount = m_line.zklv > 0;
@@ -91,7 +92,8 @@ InvoiceRow Remainder::part_by_quantity(const Decimal& sl) const
 {
     InvoiceRow part = m_line;
     part.sl = m_line.sl > 0 ? std::min(sl, m_line.sl) : std::max(sl, m_line.sl);
-    price_by_quantity(part, m_settings.kprj);
+    part.je = amount_for(m_settings.kprj, part.sl * part.dj);
+    derive_tax(part);
     set_discount(part, part.je * part.zklv);
     return part;
 }
@@ -111,7 +113,7 @@ InvoiceRow Remainder::last_part() const
     return is_with_tax() ? last_part_with_tax() : last_part_without_tax();
 }
 
-void Remainder::take(const InvoiceRow& part)
+void Remainder::take(InvoiceRow& part)
 {
     if (!keeps_quantity())
         m_line.sl -= part.sl;
@@ -119,6 +121,15 @@ void Remainder::take(const InvoiceRow& part)
     m_line.hsje -= part.hsje;
     m_line.zk -= part.zk;
     m_line.hszk -= part.hszk;
+    if (has_vanishing_quantity())
+        part.sl += m_line.sl;
+}
+
+bool Remainder::has_vanishing_quantity() const
+{
+    // Without tax the rest's amount follows from its quantity, so it vanishes with it.
+    return is_with_tax() && !keeps_quantity() && m_line.sl > 0
+           && my_round(m_line.sl * m_line.dj).is_zero() && my_round(last_amount()) > 0;
 }
 
 Decimal Remainder::last_amount() const
@@ -134,7 +145,9 @@ InvoiceRow Remainder::last_part_with_tax() const
     divide_amount_with_tax(part, m_settings.kprj);
 
     const bool in_cents = m_settings.kprj != IssuingProgram::Hangxin;
-    if (keeps_quantity())
+    if (has_vanishing_quantity()) // the part before took the quantity
+        part.sl = part.dj = part.hsdj = Decimal();
+    else if (keeps_quantity())
         derive_prices(part);
     else if (in_cents && m_settings.djsf == PriceMethod::FromAmount)
         part.dj = part.je / part.sl;
@@ -159,6 +172,11 @@ InvoiceRow Remainder::last_part_without_tax() const
     derive_tax(part);
     set_discount(part, limited(part.zk, my_round(part.je)));
     return part;
+}
+
+void Remainder::derive_tax(InvoiceRow& part) const
+{
+    fapiao::derive_tax(part, m_stored.cents(part.je));
 }
 
 } // namespace velmo::fapiao

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/goods_table.h"
 #include "core/invoice_row.h"
 #include "core/settings.h"
 
@@ -23,7 +24,7 @@ class Remainder
 {
 public:
     /// The line's `zklv` must be the share of its discount, which every part takes over.
-    Remainder(InvoiceRow line, const Settings& settings);
+    Remainder(InvoiceRow line, const Settings& settings, StoredNumbers& stored);
 
     const InvoiceRow& line() const { return m_line; }
 
@@ -36,18 +37,26 @@ public:
     InvoiceRow part_by_amount(const Decimal& je) const;
     InvoiceRow last_part() const;
 
-    void take(const InvoiceRow& part);
+    /// Takes the part from the rest. Where the rest keeps only a cent, the part also takes the
+    /// quantity left, which no invoice could show; the last part is then billed by its amount
+    /// alone.
+    void take(InvoiceRow& part);
 
 private:
     bool is_with_tax() const { return m_settings.djlx == PriceType::WithTax; }
     bool keeps_quantity() const { return m_settings.cflj_mode == SplitMode::UnitPrice; }
+    /// Whether the rest has an amount but a quantity worth less than a cent at its price.
+    bool has_vanishing_quantity() const;
 
     /// The `je` of the last part.
     Decimal last_amount() const;
     InvoiceRow last_part_with_tax() const;
     InvoiceRow last_part_without_tax() const;
+    /// Sets the tax, and the amount with tax as the amount will be billed once stored.
+    void derive_tax(InvoiceRow& part) const;
 
     const Settings& m_settings;
+    StoredNumbers& m_stored;
     InvoiceRow m_line;
 };
 

@@ -49,13 +49,15 @@ private:
 
     const Settings& m_settings;
     Bounds m_bounds;
+    Database m_memory{":memory:", Database::IfMissing::Create}; // for SQLite's conversions
+    StoredNumbers m_stored{m_memory};
     OpenInvoice m_invoice;
 };
 
 Splitter::Splitter(const Settings& settings)
     : m_settings(settings)
     , m_bounds(invoice_bounds(settings))
-    , m_invoice(settings)
+    , m_invoice(settings, m_stored)
 {
     m_bounds.fpxx = std::min(m_bounds.fpxx, m_bounds.fpsx);
 }
@@ -95,7 +97,7 @@ void Splitter::cut(InvoiceRow line)
     if (net_amount(line) > m_bounds.fpsx * max_invoices_per_line)
         throw cannot_cut(line);
 
-    Remainder rest(std::move(line), m_settings);
+    Remainder rest(std::move(line), m_settings, m_stored);
     m_invoice.make_room_for(rest.line()); // its discount can have become a cent where it was none
     do {
         if (write_last_part(rest) || move_whole(rest.line()))
