@@ -37,9 +37,12 @@ void SettingsController::get_config_from_interface()
     guard(m_window.widget(), save_prefix, [this] {
         const StoredSettings stored = shown_settings(m_form);
         publish(stored);
-        if (m_show_lists)
-            m_show_lists(); // rows may have come from outside the window
-        store(stored);
+        if (!m_watch)
+            m_watch.emplace();
+        // Rows may have come from outside the window; the lists are read-only copies.
+        if (m_show_lists && m_watch->has_changed())
+            m_show_lists();
+        store(m_watch->database(), stored); // on the watch's connection, which it does not count
         wait_for_journal();
     });
 }
@@ -135,9 +138,8 @@ void SettingsController::publish(const StoredSettings& stored)
     m_seller = find_seller(database, stored.current_xfmc);
 }
 
-void SettingsController::store(const StoredSettings& stored)
+void SettingsController::store(Database& database, const StoredSettings& stored)
 {
-    Database database;
     Transaction transaction(database);
     write_config(database, stored, m_settings);
     write_account(database, account_to_store(database));

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace velmo {
 
@@ -40,7 +41,7 @@ private:
 
     Account shown_account() const;
     void publish(const StoredSettings& stored);
-    void store(const StoredSettings& stored);
+    void store(Database& database, const StoredSettings& stored);
     Account account_to_store(Database& database) const;
 
     WindowContext& m_window;
@@ -48,6 +49,7 @@ private:
     Settings m_settings;
     Seller m_seller;
     std::function<void()> m_show_lists;
+    std::optional<ChangeWatch> m_watch; ///< opened at the first save
 
     // What failed to load stays in the database until the user replaces it.
     bool m_keeps_stored_config = true;
