@@ -157,6 +157,26 @@ TEST_F(Organize, TheProductLibraryLearnsNamesAndProposals)
                 ElementsAre(Values{"菜", "101011203"}, Values{"油", "1070101990000000000"}));
 }
 
+TEST_F(Organize, ANameTheServiceCannotCodeKeepsWhatTheLibraryHolds)
+{
+    settings.is_match_spbm = true;
+    // As the library's repair after a quota report leaves names without a code.
+    Database().execute("INSERT INTO spbm(spmc, spbm) VALUES('空', NULL), ('新', NULL)");
+    smart_coder = [](const QStringList& names) {
+        EXPECT_THAT(names, ElementsAre("空", "菜", "新", "旧"));
+        return SmartCodes{"40", {{"", "空"}, {"101011203", "菜"}, {"", "新"}, {"", "旧"}}};
+    };
+    const QString message =
+        organize("sl=1 hsdj=1 spmc=空 | sl=1 hsdj=1 spmc=菜 | sl=1 hsdj=1 spmc=新 | "
+                 "sl=1 hsdj=1 spmc=旧");
+    EXPECT_TRUE(message.endsWith("如下：\n空\n新\n旧,")) << message;
+    EXPECT_THAT(reports, ElementsAre(WorkerReport{ReportCode::Quota, "40"},
+                                     WorkerReport{ReportCode::Clipboard, "空\n新\n旧"}));
+    EXPECT_THAT(rows("SELECT spmc, spbm FROM spbm ORDER BY rowid"),
+                ElementsAre(Values{"空", Null()}, Values{"新", Null()}, Values{"菜", "101011203"},
+                            Values{"旧", ""}));
+}
+
 TEST_F(Organize, TheAdjustmentKeepsTheTotalAndSparesASmallLastLine)
 {
     settings = settings_of("百望");

@@ -67,8 +67,11 @@ void code_from_library(Database& database, StoredRows& rows, const Settings& set
     const std::optional<SmartCodes> answer = smart_coder(uncoded);
     if (!answer)
         return;
+    // A name that the service could not code keeps what the library holds, a NULL code included.
+    std::vector<CodeProposal> found = answer->proposals;
+    std::erase_if(found, [](const CodeProposal& proposal) { return proposal.spbm.isEmpty(); });
     Transaction transaction(database);
-    store_proposals(database, answer->proposals);
+    store_proposals(database, found);
     if (settings.is_no_oil)
         replace_oil_codes(database);
     match_codes(database, rows);
