@@ -21,7 +21,8 @@ public:
 
     const Settings& settings() const { return m_settings; }
 
-    /// Shows the main, product and customer lists again and stores what the widgets show.
+    /// Stores what the widgets show, first showing the main, product and customer lists again
+    /// when another connection has changed the database since the last save.
     void get_config_from_interface();
 
     /// How a save shows the lists again; there are none to show before this.

@@ -93,8 +93,6 @@ private:
 class ChangeWatch
 {
 public:
-    ChangeWatch() = default;
-
     /// True at the first call, and whenever another connection has committed since the last.
     bool has_changed();
 
