@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace velmo {
@@ -60,6 +61,8 @@ struct Column
 /// Writes row 1, where a row that is there keeps its values of the kept columns.
 void write_first_row(const char* table, const std::vector<Column>& columns)
 {
+    if (std::ranges::all_of(columns, &Column::is_kept))
+        return; // nothing known to write, and no need to wait for a lock
     QStringList names;
     QStringList updates;
     Values values;
@@ -69,10 +72,9 @@ void write_first_row(const char* table, const std::vector<Column>& columns)
             updates << QString("%1 = excluded.%1").arg(column.name);
         values.push_back(column.value);
     }
-    const QString on_conflict = updates.isEmpty() ? "NOTHING" : "UPDATE SET " + updates.join(", ");
     Database().execute(
-        QString("INSERT INTO %1(id, %2) VALUES(1, %3) ON CONFLICT(id) DO %4")
-            .arg(table, names.join(", "), placeholders(int(values.size())), on_conflict),
+        QString("INSERT INTO %1(id, %2) VALUES(1, %3) ON CONFLICT(id) DO UPDATE SET %4")
+            .arg(table, names.join(", "), placeholders(int(values.size())), updates.join(", ")),
         values);
 }
 
@@ -122,13 +124,13 @@ void save_mailbox(const Mailbox& mailbox, const EncryptData& cipher, KeptFields 
     if (!mailbox.sender.isEmpty() && !mailbox.sender.contains('@'))
         throw Refusal("请填写有效的邮箱。");
     const QString port = checked_port(mailbox.smtp_port);
-    write_first_row("email_config", {{"sender", mailbox.sender},
-                                     {"smtp_server", mailbox.smtp_server},
-                                     {"smtp_port", port},
+    write_first_row("email_config", {{"sender", mailbox.sender, kept.sender},
+                                     {"smtp_server", mailbox.smtp_server, kept.smtp_server},
+                                     {"smtp_port", port, kept.smtp_port},
                                      {"client_password", cipher.seal(mailbox.client_password),
                                       kept.client_password},
-                                     {"subject", mailbox.subject},
-                                     {"message_body", mailbox.message_body}});
+                                     {"subject", mailbox.subject, kept.subject},
+                                     {"message_body", mailbox.message_body, kept.message_body}});
 }
 
 std::optional<MailProvider> find_mail_provider(const QString& sender)

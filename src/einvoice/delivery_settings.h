@@ -22,7 +22,15 @@ struct KeptFields
 {
     bool username = false;
     bool password = false;
+    bool sender = false;
+    bool smtp_server = false;
+    bool smtp_port = false;
     bool client_password = false;
+    bool subject = false;
+    bool message_body = false;
+
+    /// Every field, as before the page has shown any.
+    static constexpr KeptFields all() { return {true, true, true, true, true, true, true, true}; }
 };
 
 /// A row as it was read, first adding the defaults if it was missing.

@@ -22,10 +22,17 @@ InvoiceSettingsTab::InvoiceSettingsTab(WindowContext& window, SmtpCall smtp)
         connect(m_form.lineEdit_9, &QLineEdit::textChanged, this,
                 &InvoiceSettingsTab::auto_set_email);
     }
-    connect(m_form.lineEdit_13, &QLineEdit::textChanged, this, [this] { m_kept.username = false; });
-    connect(m_form.lineEdit_11, &QLineEdit::textChanged, this, [this] { m_kept.password = false; });
-    connect(m_form.lineEdit_6, &QLineEdit::textChanged, this,
-            [this] { m_kept.client_password = false; });
+    for (const auto& [edit, field] : {std::pair{m_form.lineEdit_13, &KeptFields::username},
+                                      {m_form.lineEdit_11, &KeptFields::password},
+                                      {m_form.lineEdit_9, &KeptFields::sender},
+                                      {m_form.lineEdit_4, &KeptFields::smtp_server},
+                                      {m_form.lineEdit_5, &KeptFields::smtp_port},
+                                      {m_form.lineEdit_6, &KeptFields::client_password},
+                                      {m_form.lineEdit_7, &KeptFields::subject}}) {
+        connect(edit, &QLineEdit::textChanged, this, [this, field] { m_kept.*field = false; });
+    }
+    connect(m_form.plainTextEdit, &QPlainTextEdit::textChanged, this,
+            [this] { m_kept.message_body = false; });
     connect(m_form.pushButton_39, &QPushButton::clicked, this,
             &InvoiceSettingsTab::save_invoice_set);
     connect(m_form.pushButton_38, &QPushButton::clicked, this,
@@ -61,7 +68,8 @@ void InvoiceSettingsTab::invoice_set_tab_init()
     const Loaded<PdfAccount> account = load_pdf_account(m_cipher);
     m_form.lineEdit_13->setText(account.stored.username);
     m_form.lineEdit_11->setText(account.stored.password);
-    m_kept = {.password = account.cipher_failure.has_value(), .client_password = true};
+    m_kept.username = false;
+    m_kept.password = account.cipher_failure.has_value();
 
     const Loaded<Mailbox> mailbox = load_mailbox(m_cipher);
     m_form.lineEdit_9->setText(mailbox.stored.sender);
@@ -70,7 +78,9 @@ void InvoiceSettingsTab::invoice_set_tab_init()
     m_form.lineEdit_6->setText(mailbox.stored.client_password);
     m_form.lineEdit_7->setText(mailbox.stored.subject);
     m_form.plainTextEdit->setPlainText(mailbox.stored.message_body);
+    m_kept.sender = m_kept.smtp_server = m_kept.smtp_port = false;
     m_kept.client_password = mailbox.cipher_failure.has_value();
+    m_kept.subject = m_kept.message_body = false;
     for (const std::optional<QString>& failure : {account.cipher_failure, mailbox.cipher_failure}) {
         if (failure)
             throw Error(*failure);

@@ -16,7 +16,8 @@ public:
     PdfAccount account() const;
     Mailer mailer() const;
 
-    /// Saves when `page` is this tab, unless that would store blanks over what failed to load.
+    /// Saves when `page` is this tab, once a load or a save of the page has worked: until then,
+    /// every change of page would meet the same failure again.
     void page_left(const QWidget* page);
 
 private:
@@ -32,8 +33,8 @@ private:
     const EncryptData m_cipher;
     const SmtpCall m_smtp;
     bool m_saves_on_leaving = false;
-    /// What failed to load stays stored until the user edits it.
-    KeptFields m_kept{.username = true, .password = true, .client_password = true};
+    /// A field that the load did not show stays stored until the user edits it.
+    KeptFields m_kept = KeptFields::all();
 };
 
 } // namespace velmo

@@ -9,6 +9,7 @@
 namespace velmo {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -115,6 +116,15 @@ struct SettingsTab : WindowTest
     static QStringList stored()
     {
         return selected("SELECT * FROM invoice_config") + selected("SELECT * FROM email_config");
+    }
+
+    /// The rows as SQL literals, which show every byte and the kind of each value.
+    static QStringList stored_exactly()
+    {
+        return selected("SELECT id, quote(username), quote(password) FROM invoice_config")
+               + selected("SELECT id, quote(sender), quote(smtp_server), quote(smtp_port), "
+                          "quote(client_password), quote(subject), quote(message_body) "
+                          "FROM email_config");
     }
 
     /// Fills in and saves the page, damages a password and starts again. Gives what was stored.
@@ -230,6 +240,70 @@ TEST_F(SettingsTab, AnUnreadableMailboxCostsNeitherTheAccountNorItsServer)
         EXPECT_EQ(selected("SELECT * FROM invoice_config"), QStringList{account});
     }
     EXPECT_THAT(take_messages(), ElementsAre(HasText("email_config")));
+}
+
+TEST_F(SettingsTab, WhatTheLoadDidNotShowStaysStoredUntilItIsEdited)
+{
+    const EncryptData cipher(ini.cipher_key);
+    const QString account = "1|'u1'|'" + cipher.encrypt("pw") + "'";
+    const QString mailbox = "1|' me@qq.com'|'smtp.example.com'|'587'|'" + cipher.encrypt("code")
+                            + "'|'发票 '|'正文\n\n'";
+    const QString mailbox_at_start = "||||电子发票|电子发票，详见附件。";
+
+    struct Case
+    {
+        const char* obstacle;
+        std::function<std::function<void()>()> put_in_the_way; ///< gives what clears it
+        const char* failure;
+        QString shown;
+        std::function<void(Ui_MainWindow&)> edit;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"a transaction of another connection, while the account row is to be added",
+         [] {
+             // Reads pass that lock; the row that the load adds waits for it, and in vain.
+             Database().execute("DELETE FROM invoice_config");
+             auto other = std::make_shared<Database>();
+             other->execute("BEGIN IMMEDIATE");
+             return [other] { other->execute("COMMIT"); };
+         },
+         "database is locked",
+         "||" + mailbox_at_start,
+         [](Ui_MainWindow& page) { page.lineEdit_7->setText("新标题"); },
+         {QString(mailbox).replace("'发票 '", "'新标题'")}}, // and no account row: none is known
+        {"the mail settings out of the way",
+         [] {
+             Database().execute("ALTER TABLE email_config RENAME TO elsewhere");
+             return [] { Database().execute("ALTER TABLE elsewhere RENAME TO email_config"); };
+         },
+         "no such table: email_config",
+         "u1|pw|" + mailbox_at_start,
+         [](Ui_MainWindow& page) { page.plainTextEdit->setPlainText(" 新正文\n"); },
+         {account, QString(mailbox).replace("'正文\n\n'", "' 新正文\n'")}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.obstacle);
+        Database().execute("DELETE FROM invoice_config");
+        Database().execute("DELETE FROM email_config");
+        Database().execute("INSERT INTO invoice_config VALUES(1, 'u1', ?)", {cipher.encrypt("pw")});
+        Database().execute("INSERT INTO email_config VALUES(1, ' me@qq.com', 'smtp.example.com', "
+                           "'587', ?, '发票 ', '正文' || char(10, 10))",
+                           {cipher.encrypt("code")});
+        const std::function<void()> clear = test.put_in_the_way();
+        start(); // across the obstacle
+        clear();
+        EXPECT_THAT(take_messages(), Contains(test.failure));
+        EXPECT_EQ(shown(), test.shown);
+
+        test.edit(form());
+        for (const char* store : {save, "pushButton_38"}) {
+            click(store);
+            EXPECT_EQ(stored_exactly(), test.stored) << store;
+        }
+        EXPECT_THAT(take_messages(), ElementsAre("请把邮件参数填写完整。"));
+        quit();
+    }
 }
 
 TEST_F(SettingsTab, TestMailGoesToTheSender)
