@@ -37,12 +37,12 @@ void SettingsController::get_config_from_interface()
     guard(m_window.widget(), save_prefix, [this] {
         const StoredSettings stored = shown_settings(m_form);
         publish(stored);
-        if (!m_watch)
-            m_watch.emplace();
-        // Rows may have come from outside the window; the lists are read-only copies.
-        if (m_show_lists && m_watch->has_changed())
+        // Rows may have come from outside the window, or the file may have been put back from a
+        // backup: the lists are read-only copies, so they are read again at every save, and
+        // nothing is kept open that could still point at a file no longer there.
+        if (m_show_lists)
             m_show_lists();
-        store(m_watch->database(), stored); // on the watch's connection, which it does not count
+        store(stored);
         wait_for_journal();
     });
 }
@@ -138,8 +138,9 @@ void SettingsController::publish(const StoredSettings& stored)
     m_seller = find_seller(database, stored.current_xfmc);
 }
 
-void SettingsController::store(Database& database, const StoredSettings& stored)
+void SettingsController::store(const StoredSettings& stored)
 {
+    Database database;
     Transaction transaction(database);
     write_config(database, stored, m_settings);
     write_account(database, account_to_store(database));
