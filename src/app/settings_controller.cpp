@@ -89,13 +89,18 @@ void SettingsController::get_config_from_database()
 void SettingsController::load_account(bool is_expected)
 {
     Database database;
-    const std::optional<Account> stored = read_account(database);
+    const std::optional<StoredAccount> stored = read_account(database);
     if (!stored && is_expected)
         throw Error("smart_spbm_config 中没有智能编码账号。");
-    const Account account = stored.value_or(Account());
+    const StoredAccount account = stored.value_or(StoredAccount());
     m_form.lineEdit->setText(account.username);
     m_keeps_stored_username = false;
-    m_form.lineEdit_3->setText(EncryptData(m_window.ini().cipher_key).unseal(account.password));
+    if (is_null(account.password)) {
+        m_keeps_stored_password = false; // a NULL holds no password to keep
+        throw Error("smart_spbm_config 中的智能编码密码是 NULL。");
+    }
+    m_form.lineEdit_3->setText(
+        EncryptData(m_window.ini().cipher_key).unseal(to_text(account.password)));
     m_keeps_stored_password = false;
 }
 
@@ -148,10 +153,10 @@ void SettingsController::store(const StoredSettings& stored)
     m_keeps_stored_config = false;
 }
 
-Account SettingsController::account_to_store(Database& database) const
+StoredAccount SettingsController::account_to_store(Database& database) const
 {
     const Account shown = shown_account();
-    Account account = read_account(database).value_or(Account());
+    StoredAccount account = read_account(database).value_or(StoredAccount());
     if (!m_keeps_stored_username)
         account.username = shown.username;
     if (!m_keeps_stored_password)

@@ -41,7 +41,7 @@ private:
     Account shown_account() const;
     void publish(const StoredSettings& stored);
     void store(const StoredSettings& stored);
-    Account account_to_store(Database& database) const;
+    StoredAccount account_to_store(Database& database) const;
 
     WindowContext& m_window;
     Ui_MainWindow& m_form;

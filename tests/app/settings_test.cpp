@@ -249,6 +249,26 @@ TEST_F(SettingsWidgets, AnUndecipherablePasswordStaysUntilItIsEdited)
     EXPECT_EQ(form().lineEdit_3->text(), "new");
 }
 
+TEST_F(SettingsWidgets, ANullPasswordEndsTheLoadAfterTheOtherSettings)
+{
+    Database().execute("INSERT INTO config(kprj, fp_bb, is_no_oil, kpr, skr, fhr) "
+                       "VALUES('Ukey', 0.1, 0, '张', '', '')");
+    Database().execute("INSERT INTO smart_spbm_config VALUES(1, 'user', NULL)");
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre("get_config_from_database error:"
+                                             "smart_spbm_config 中的智能编码密码是 NULL。"));
+    EXPECT_EQ(form().kprj_comboBox->currentText(), "Ukey");
+    EXPECT_EQ(form().fpbb_comboBox->currentText(), "0.1");
+    EXPECT_FALSE(form().is_no_oil_checkBox->isChecked());
+    EXPECT_EQ(form().kpr_comboBox->currentText(), "张");
+    EXPECT_EQ(form().lineEdit->text(), "user");
+    EXPECT_EQ(form().lineEdit_3->text(), "");
+
+    restart(); // the start-up save stored the empty password that the field shows
+    EXPECT_THAT(take_messages(), IsEmpty());
+    EXPECT_EQ(stored("username, typeof(password), password", "smart_spbm_config"), "user|text|");
+}
+
 TEST_F(SettingsWidgets, AMissingAccountCostsNoOtherSetting)
 {
     start();
