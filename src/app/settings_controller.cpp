@@ -37,12 +37,12 @@ void SettingsController::get_config_from_interface()
     guard(m_window.widget(), save_prefix, [this] {
         const StoredSettings stored = shown_settings(m_form);
         publish(stored);
-        if (!m_watch)
-            m_watch.emplace();
-        // Rows may have come from outside the window; the lists are read-only copies.
-        if (m_show_lists && m_watch->has_changed())
+        // Rows may have come from outside the window, or the file may have been put back from a
+        // backup: the lists are read-only copies, so they are read again at every save, and
+        // nothing is kept open that could still point at a file no longer there.
+        if (m_show_lists)
             m_show_lists();
-        store(m_watch->database(), stored); // on the watch's connection, which it does not count
+        store(stored);
         wait_for_journal();
     });
 }
@@ -89,13 +89,18 @@ void SettingsController::get_config_from_database()
 void SettingsController::load_account(bool is_expected)
 {
     Database database;
-    const std::optional<Account> stored = read_account(database);
+    const std::optional<StoredAccount> stored = read_account(database);
     if (!stored && is_expected)
         throw Error("smart_spbm_config 中没有智能编码账号。");
-    const Account account = stored.value_or(Account());
+    const StoredAccount account = stored.value_or(StoredAccount());
     m_form.lineEdit->setText(account.username);
     m_keeps_stored_username = false;
-    m_form.lineEdit_3->setText(EncryptData(m_window.ini().cipher_key).unseal(account.password));
+    if (is_null(account.password)) {
+        m_keeps_stored_password = false; // a NULL holds no password to keep
+        throw Error("smart_spbm_config 中的智能编码密码是 NULL。");
+    }
+    m_form.lineEdit_3->setText(
+        EncryptData(m_window.ini().cipher_key).unseal(to_text(account.password)));
     m_keeps_stored_password = false;
 }
 
@@ -138,8 +143,9 @@ void SettingsController::publish(const StoredSettings& stored)
     m_seller = find_seller(database, stored.current_xfmc);
 }
 
-void SettingsController::store(Database& database, const StoredSettings& stored)
+void SettingsController::store(const StoredSettings& stored)
 {
+    Database database;
     Transaction transaction(database);
     write_config(database, stored, m_settings);
     write_account(database, account_to_store(database));
@@ -147,10 +153,10 @@ void SettingsController::store(Database& database, const StoredSettings& stored)
     m_keeps_stored_config = false;
 }
 
-Account SettingsController::account_to_store(Database& database) const
+StoredAccount SettingsController::account_to_store(Database& database) const
 {
     const Account shown = shown_account();
-    Account account = read_account(database).value_or(Account());
+    StoredAccount account = read_account(database).value_or(StoredAccount());
     if (!m_keeps_stored_username)
         account.username = shown.username;
     if (!m_keeps_stored_password)

@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <functional>
-#include <optional>
 
 namespace velmo {
 
@@ -21,8 +20,7 @@ public:
 
     const Settings& settings() const { return m_settings; }
 
-    /// Stores what the widgets show, first showing the main, product and customer lists again
-    /// when another connection has changed the database since the last save.
+    /// Shows the main, product and customer lists again and stores what the widgets show.
     void get_config_from_interface();
 
     /// How a save shows the lists again; there are none to show before this.
@@ -42,15 +40,14 @@ private:
 
     Account shown_account() const;
     void publish(const StoredSettings& stored);
-    void store(Database& database, const StoredSettings& stored);
-    Account account_to_store(Database& database) const;
+    void store(const StoredSettings& stored);
+    StoredAccount account_to_store(Database& database) const;
 
     WindowContext& m_window;
     Ui_MainWindow& m_form;
     Settings m_settings;
     Seller m_seller;
     std::function<void()> m_show_lists;
-    std::optional<ChangeWatch> m_watch; ///< opened at the first save
 
     // What failed to load stays in the database until the user replaces it.
     bool m_keeps_stored_config = true;

@@ -202,15 +202,15 @@ void write_config(Database& database, const StoredSettings& stored, const Settin
     transaction.commit();
 }
 
-std::optional<Account> read_account(Database& database)
+std::optional<StoredAccount> read_account(Database& database)
 {
     Statement row = database.prepare("SELECT username, password FROM smart_spbm_config");
     if (!row.next())
         return std::nullopt;
-    return Account{.username = row.text(0), .password = row.text(1)};
+    return StoredAccount{.username = row.text(0), .password = row.value(1)};
 }
 
-void write_account(Database& database, const Account& account)
+void write_account(Database& database, const StoredAccount& account)
 {
     Transaction transaction(database);
     database.execute("DELETE FROM smart_spbm_config");

@@ -48,11 +48,19 @@ struct StoredSettings
     bool is_no_oil = true;
 };
 
-/// The smart-coding account. In table `smart_spbm_config` the password is enciphered.
+/// The smart-coding account as the widgets show it.
 struct Account
 {
     QString username;
     QString password;
+};
+
+/// The row of `smart_spbm_config`, with the password enciphered. A NULL password is not the empty
+/// text: the load refuses it.
+struct StoredAccount
+{
+    QString username;
+    Value password = QString();
 };
 
 struct Seller
@@ -75,7 +83,7 @@ std::optional<StoredSettings> read_config(Database& database);
 void write_config(Database& database, const StoredSettings& stored, const Settings& derived);
 
 /// Nothing when `smart_spbm_config` has no row.
-std::optional<Account> read_account(Database& database);
-void write_account(Database& database, const Account& account);
+std::optional<StoredAccount> read_account(Database& database);
+void write_account(Database& database, const StoredAccount& account);
 
 } // namespace velmo

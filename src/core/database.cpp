@@ -152,14 +152,6 @@ qint64 Database::count(const QString& sql, const Values& parameters)
     return std::get<qint64>(value(sql, parameters));
 }
 
-bool ChangeWatch::has_changed()
-{
-    const qint64 version = m_database.count("PRAGMA data_version");
-    const bool changed = m_seen != version;
-    m_seen = version;
-    return changed;
-}
-
 qint64 Database::last_insert_id() const
 {
     return sqlite3_last_insert_rowid(m_handle.get());

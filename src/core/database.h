@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,21 +85,6 @@ public:
 private:
     friend class Transaction;
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> m_handle;
-};
-
-/// A connection that tells whether any other connection, in this program or another, has committed
-/// to the database since it last looked. Its own commits do not count.
-class ChangeWatch
-{
-public:
-    /// True at the first call, and whenever another connection has committed since the last.
-    bool has_changed();
-
-    Database& database() { return m_database; }
-
-private:
-    Database m_database;
-    std::optional<qint64> m_seen;
 };
 
 /// Rolls back unless committed. Inside another transaction it becomes a part of that one.

@@ -10,7 +10,8 @@ class CustomerTab : public LibraryTab
 public:
     explicit CustomerTab(WindowContext& context);
 
-    void khbm_fetchall() { model().refresh(); }
+    /// A failure reaches the calling command.
+    void khbm_fetchall() { model().reread(); }
 
 private:
     void add_khbm();

@@ -13,6 +13,7 @@ class ProductTab : public LibraryTab
 public:
     explicit ProductTab(WindowContext& context);
 
+    /// A failure is only logged, and the calling command goes on.
     void spbm_fetchall() { model().refresh(); }
 
     /// The product code repair, in a guard of its own.

@@ -17,10 +17,15 @@ TableModel::TableModel(const TableLayout& layout)
 {
 }
 
+void TableModel::reread()
+{
+    select(m_query);
+}
+
 void TableModel::refresh()
 {
     try {
-        select(m_query);
+        reread();
     } catch (const Error& error) {
         qCWarning(log) << m_layout.name << error.text();
     }

@@ -19,7 +19,9 @@ public:
 
     const TableLayout& table_layout() const { return m_layout; }
 
-    /// Reads the rows again under the present filter and order. When it cannot, they stay.
+    /// Reads the rows again under the present filter and order. When it cannot, they stay and
+    /// reread() throws, while refresh() only logs the failure.
+    void reread();
     void refresh();
     void refresh_row(int row);
 

@@ -2,6 +2,10 @@
 #include "core/cipher.h"
 #include "support/window_fixture.h"
 
+#include <sqlite3.h>
+
+#include <filesystem>
+
 namespace velmo {
 namespace {
 
@@ -39,6 +43,75 @@ QString stored(const QString& columns, const QString& table = "config")
     }
     return texts.join('|');
 }
+
+/// How many rows the main, product and customer lists show.
+QString shown_rows(const Ui_MainWindow& form)
+{
+    QStringList counts;
+    for (const QTableView* view : {form.main_tableView, form.spbm_tableView, form.khbm_tableView})
+        counts << QString::number(view->model()->rowCount());
+    return counts.join(' ');
+}
+
+/// A lock on data.db, as another program takes it, held by a second connection from the moment
+/// that some other connection begins to read `table` in full until the next statement begins: the
+/// read waits for it as long as it may, and fails.
+class LockAtRead
+{
+public:
+    explicit LockAtRead(const QString& table)
+        : m_read(("FROM " + table + " ORDER BY").toUtf8())
+    {
+        current = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watch_connection));
+    }
+
+    ~LockAtRead()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&watch_connection));
+        current = nullptr;
+        release();
+    }
+
+    Q_DISABLE_COPY_MOVE(LockAtRead)
+
+    bool has_locked() const { return m_has_locked; }
+
+private:
+    static int watch_connection(sqlite3* connection, const char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &statement_begins, nullptr);
+        return SQLITE_OK;
+    }
+
+    static int statement_begins(unsigned, void*, void* statement, void*)
+    {
+        if (current)
+            current->begin(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+    }
+
+    void begin(const QByteArray& sql)
+    {
+        release();
+        if (!m_has_locked && sql.contains(m_read)) {
+            m_other_program.execute("BEGIN EXCLUSIVE");
+            m_has_locked = m_is_holding = true;
+        }
+    }
+
+    void release()
+    {
+        if (std::exchange(m_is_holding, false))
+            m_other_program.execute("ROLLBACK");
+    }
+
+    static inline LockAtRead* current = nullptr;
+    const QByteArray m_read;
+    Database m_other_program; // opened before the watch begins
+    bool m_has_locked = false;
+    bool m_is_holding = false;
+};
 
 Settings derived(const StoredSettings& settings)
 {
@@ -176,6 +249,26 @@ TEST_F(SettingsWidgets, AnUndecipherablePasswordStaysUntilItIsEdited)
     EXPECT_EQ(form().lineEdit_3->text(), "new");
 }
 
+TEST_F(SettingsWidgets, ANullPasswordEndsTheLoadAfterTheOtherSettings)
+{
+    Database().execute("INSERT INTO config(kprj, fp_bb, is_no_oil, kpr, skr, fhr) "
+                       "VALUES('Ukey', 0.1, 0, '张', '', '')");
+    Database().execute("INSERT INTO smart_spbm_config VALUES(1, 'user', NULL)");
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre("get_config_from_database error:"
+                                             "smart_spbm_config 中的智能编码密码是 NULL。"));
+    EXPECT_EQ(form().kprj_comboBox->currentText(), "Ukey");
+    EXPECT_EQ(form().fpbb_comboBox->currentText(), "0.1");
+    EXPECT_FALSE(form().is_no_oil_checkBox->isChecked());
+    EXPECT_EQ(form().kpr_comboBox->currentText(), "张");
+    EXPECT_EQ(form().lineEdit->text(), "user");
+    EXPECT_EQ(form().lineEdit_3->text(), "");
+
+    restart(); // the start-up save stored the empty password that the field shows
+    EXPECT_THAT(take_messages(), IsEmpty());
+    EXPECT_EQ(stored("username, typeof(password), password", "smart_spbm_config"), "user|text|");
+}
+
 TEST_F(SettingsWidgets, AMissingAccountCostsNoOtherSetting)
 {
     start();
@@ -202,23 +295,94 @@ TEST_F(SettingsWidgets, AMissingAccountCostsNoOtherSetting)
 TEST_F(SettingsWidgets, ASaveShowsTheListsAsTheDatabaseHoldsThem)
 {
     start();
-    const auto shown = [this] {
-        QStringList counts;
-        for (const QTableView* view :
-             {form().main_tableView, form().spbm_tableView, form().khbm_tableView})
-            counts << QString::number(view->model()->rowCount());
-        return counts.join(' ');
-    };
-    EXPECT_EQ(shown(), "0 0 0");
+    EXPECT_EQ(shown_rows(form()), "0 0 0");
 
     Database().execute("INSERT INTO shadow(spmc) VALUES('纸')");
     Database().execute("INSERT INTO spbm(spmc) VALUES('纸')");
     Database().execute("INSERT INTO khbm(gfmc) VALUES('甲')");
-    EXPECT_EQ(shown(), "0 0 0");
+    EXPECT_EQ(shown_rows(form()), "0 0 0");
     choose("kplx_comboBox", "电子");
-    EXPECT_EQ(shown(), "1 1 1");
+    EXPECT_EQ(shown_rows(form()), "1 1 1");
     EXPECT_EQ(form().khbm_tableView->model()->index(0, 1).data().toString(), "甲");
 }
+
+TEST_F(SettingsWidgets, SavesGoToTheFileThatARenamePutInPlace)
+{
+    start();
+    choose("kplx_comboBox", "电子");
+    ASSERT_TRUE(QFile::copy(paths::database, "backup.db"));
+    Database("backup.db").execute("INSERT INTO spbm(spmc) VALUES('纸')");
+    std::filesystem::rename("backup.db", paths::database); // replaces it, as mv does
+
+    choose("kprj_comboBox", "百望");
+    EXPECT_THAT(take_messages(), IsEmpty());
+    EXPECT_EQ(shown_rows(form()), "0 1 0");
+    restart();
+    EXPECT_EQ(form().kprj_comboBox->currentText(), "百望");
+    EXPECT_EQ(stored("kprj, kplx"), "百望|电子");
+}
+
+TEST_F(SettingsWidgets, ASaveShowsTheProductsOfABackupCopiedBackOverTheFile)
+{
+    Database().execute("INSERT INTO spbm(spmc) VALUES('纸')");
+    start();
+    choose("kplx_comboBox", "电子");
+    ASSERT_TRUE(QFile::copy(paths::database, "backup.db"));
+    QAbstractItemModel& products = *form().spbm_tableView->model();
+    products.setData(products.index(0, 1), "纸张");
+    ASSERT_EQ(stored("spmc", "spbm"), "纸张");
+    ASSERT_EQ(products.index(0, 1).data().toString(), "纸张");
+
+    std::filesystem::copy_file("backup.db", paths::database,
+                               std::filesystem::copy_options::overwrite_existing);
+    choose("kprj_comboBox", "百望");
+    EXPECT_EQ(products.index(0, 1).data().toString(), "纸");
+    EXPECT_THAT(take_messages(), IsEmpty());
+    EXPECT_EQ(stored("kprj, kplx"), "百望|电子");
+}
+
+struct LockedList
+{
+    const char* table;
+    bool ends_the_save; ///< the product list's failure is only logged
+
+    friend void PrintTo(const LockedList& list, std::ostream* out) { *out << list.table; }
+};
+
+class ListLockedAtASave : public WindowTest, public testing::WithParamInterface<LockedList>
+{
+};
+
+TEST_P(ListLockedAtASave, AndTheNextSaveReadsTheListsAgain)
+{
+    start();
+    Database().execute("INSERT INTO shadow(spmc) VALUES('纸')");
+    Database().execute("INSERT INTO spbm(spmc) VALUES('纸')");
+    Database().execute("INSERT INTO khbm(gfmc) VALUES('甲')");
+    {
+        const LockAtRead lock(GetParam().table);
+        choose("kplx_comboBox", "电子");
+        ASSERT_TRUE(lock.has_locked());
+    }
+    if (GetParam().ends_the_save) {
+        EXPECT_THAT(take_messages(),
+                    ElementsAre("get_config_from_interface error:database is locked"));
+        EXPECT_EQ(stored("kplx"), "专普");
+    } else {
+        EXPECT_THAT(take_messages(), IsEmpty());
+        EXPECT_EQ(stored("kplx"), "电子");
+    }
+
+    choose("kprj_comboBox", "百望");
+    EXPECT_THAT(take_messages(), IsEmpty());
+    EXPECT_EQ(shown_rows(form()), "1 1 1");
+    EXPECT_EQ(stored("kprj, kplx"), "百望|电子");
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsWidgets, ListLockedAtASave,
+                         testing::Values(LockedList{"shadow", true}, LockedList{"spbm", false},
+                                         LockedList{"khbm", true}),
+                         [](const auto& each) { return std::string(each.param.table); });
 
 TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
 {

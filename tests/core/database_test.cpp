@@ -75,28 +75,6 @@ TEST(Database, TidyingUpNeverStopsTheCaller)
     wait_for_journal(200ms); // returns although the journal stays
 }
 
-TEST(Database, AWatchSeesOnlyTheCommitsOfOtherConnections)
-{
-    database_init();
-    ChangeWatch watch;
-    EXPECT_TRUE(watch.has_changed()); // nothing seen yet
-    EXPECT_FALSE(watch.has_changed());
-
-    watch.database().execute("INSERT INTO spbm(spmc) VALUES('自己的')");
-    EXPECT_FALSE(watch.has_changed());
-
-    Database other;
-    other.execute("INSERT INTO khbm(gfmc) VALUES('别人的')");
-    EXPECT_TRUE(watch.has_changed());
-    EXPECT_FALSE(watch.has_changed());
-
-    {
-        Transaction unfinished(other);
-        other.execute("DELETE FROM khbm");
-    } // rolled back
-    EXPECT_FALSE(watch.has_changed());
-}
-
 TEST(GoodsTable, NumbersComeBackThroughTheirColumnsType)
 {
     database_init();
