@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include <optional>
 
@@ -122,6 +125,33 @@ TEST_F(OnScreen, MainTabCutsOffNoTextAtTheFirstSizeNorAtTheNarrowest)
         make_narrowest();
         EXPECT_EQ(cut_texts_of_main_tab(), QStringList()) << "at the narrowest";
     }
+}
+
+TEST_F(OnScreen, HelpPageShowsEveryPictureWholeAtTheFirstSizeAndAtTheNarrowest)
+{
+    QTextBrowser& help = *form().help_textBrowser;
+    const auto check = [&](const char* size) {
+        SCOPED_TRACE(size);
+        turn_to(form().help_tab);
+        const int room = help.viewport()->width() - 2 * int(help.document()->documentMargin());
+        int pictures = 0;
+        for (QTextBlock block = help.document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextImageFormat image = fragment.fragment().charFormat().toImageFormat();
+                if (!image.isValid())
+                    continue;
+                ++pictures;
+                const QImage picture(image.name());
+                ASSERT_FALSE(picture.isNull()) << image.name();
+                EXPECT_LE(picture.width(), room) << image.name();
+            }
+        }
+        EXPECT_EQ(pictures, 20);
+        EXPECT_EQ(help.horizontalScrollBar()->maximum(), 0) << "the page scrolls sideways";
+    };
+    check("first size");
+    make_narrowest();
+    check("narrowest");
 }
 
 } // namespace
