@@ -4,8 +4,6 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <algorithm>
-
 namespace velmo {
 namespace {
 
@@ -51,10 +49,10 @@ const std::vector<QStringList> chain_by_page{
     {"copy_qq_pushButton", "qq_pushButton", "textBrowser"},
 };
 
-// The page's focusable widgets that are not in the chain; Tab reaches them after it.
-// generate_excel_pushButton is hidden.
+// The page's focusable widgets that are not in the chain, in the order they are made; Tab
+// reaches them after it. generate_excel_pushButton is hidden.
 const std::vector<QStringList> others_by_page{
-    {"spbm_bbh_lineEdit", "djsf_comboBox", "cflj_max_row_doubleSpinBox", "kefu_pushButton"},
+    {"cflj_max_row_doubleSpinBox", "spbm_bbh_lineEdit", "djsf_comboBox", "kefu_pushButton"},
     {},
     {},
     {},
@@ -106,11 +104,9 @@ TEST_F(FocusTest, TabGoesRoundEachPageFromTheTabBar)
 
         const QStringList& chain = chain_by_page[page];
         EXPECT_EQ(visited.mid(0, chain.size()), chain) << visited.join(' ').toStdString();
-        QStringList others = visited.mid(chain.size(), visited.size() - chain.size() - 1);
-        QStringList sorted_expected = others_by_page[page];
-        std::sort(others.begin(), others.end());
-        std::sort(sorted_expected.begin(), sorted_expected.end());
-        EXPECT_EQ(others, sorted_expected) << visited.join(' ').toStdString();
+        EXPECT_EQ(visited.mid(chain.size(), visited.size() - chain.size() - 1),
+                  others_by_page[page])
+            << visited.join(' ').toStdString();
 
         tab_bar().setFocus(Qt::TabFocusReason);
         EXPECT_EQ(press(Qt::Key_Tab), chain.front());

@@ -1,4 +1,7 @@
 #include "core/encoding.h"
+#ifdef VELMO_TESTS_ON_X_SERVER
+#include "support/x_server.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -51,10 +54,22 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("XDG_CONFIG_HOME");
     qInstallMessageHandler(print_message);
     testing::InitGoogleMock(&argc, argv);
+#ifdef VELMO_TESTS_ON_X_SERVER
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    const velmo::XServer screen;
+    qputenv("DISPLAY", screen.display());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The window wants neither OpenGL nor a desktop's message bus, whose libraries keep memory to
+    // the end; and no test talks to the desktop it was started from.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
+#else
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     const QApplication app(argc, argv);
     velmo::ignore_locale();
     testing::UnitTest::GetInstance()->listeners().Append(new FreshFolder);

@@ -7,8 +7,9 @@
 
 namespace velmo {
 
-/// The widest picture that the help tab shows without scrolling sideways at its first size.
-inline constexpr int picture_width = 1000;
+/// The widest picture that the help tab shows without scrolling sideways, at the window's first
+/// size and at its narrowest. Wider screenshots are drawn smaller.
+inline constexpr int picture_width = 900;
 
 /// Sized in pixels, so that the pictures do not depend on the screen or on the default font.
 QFont picture_font(int pixel_size, QFont::Weight weight = QFont::Normal);

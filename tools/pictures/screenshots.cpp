@@ -13,10 +13,11 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velmo {
 namespace {
 
-constexpr QSize help_window_size(picture_width, 600);
 constexpr QSize readme_window_size(1348, 660);
 constexpr QRect upper_part(0, 0, picture_width, 340); ///< of a tab whose list is short
 constexpr int customer_name_width = 190;              ///< leaves room for the bank account
@@ -64,7 +65,8 @@ protected:
                      sample_values({"商品名称", "税率", "商品编码"}));
 
         start();
-        window().resize(help_window_size);
+        // The narrowest window is still wider than the help page, and is scaled down least.
+        window().resize(window().minimumSize());
         form().khbm_tableView->setColumnWidth(Library::name_column, customer_name_width);
         click("pushButton_20"); // "检查修复" fills in the short names
     }
@@ -101,21 +103,41 @@ protected:
         list.scrollTo(list.model()->index(0, int(Field::spbmjc)));
     }
 
-    /// The window, with a frame around each of the widgets that the help text speaks of.
-    QImage shot(std::initializer_list<const QWidget*> marked = {})
+    /// What fits a help picture's width: the help page shows a picture at its own size.
+    qreal help_scale() { return std::min(1.0, qreal(picture_width) / window().width()); }
+
+    /// `widget` drawn at `scale`, with a frame around each of the widgets that the help text
+    /// speaks of. Drawn smaller rather than shrunk afterwards, the texts stay sharp.
+    static QImage drawn(QWidget& widget, qreal scale, std::initializer_list<const QWidget*> marked)
+    {
+        QImage image(widget.size() * scale, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        widget.render(&painter);
+        painter.setPen(QPen(mark_colour, 3 / scale));
+        for (const QWidget* part : marked)
+            painter.drawRect(QRect(part->mapTo(&widget, QPoint()), part->size()));
+        return image;
+    }
+
+    /// The window with no widget focused, at `scale`.
+    QImage shot(std::initializer_list<const QWidget*> marked, qreal scale)
     {
         if (QWidget* focused = window().focusWidget())
             focused->clearFocus();
         QCoreApplication::processEvents();
-        QImage image = window().grab().toImage();
-        QPainter painter(&image);
-        painter.setPen(QPen(mark_colour, 3));
-        for (const QWidget* widget : marked)
-            painter.drawRect(QRect(widget->mapTo(&window(), QPoint()), widget->size()));
-        return image;
+        return drawn(window(), scale, marked);
     }
 
-    /// Types the text into the input dialog that a click on `button` opens, and gives its picture.
+    /// The window as the help page shows it.
+    QImage shot(std::initializer_list<const QWidget*> marked = {})
+    {
+        return shot(marked, help_scale());
+    }
+
+    /// Types the text into the input dialog that a click on `button` opens, and gives its picture
+    /// at the scale of the window's.
     QImage dialog_shot(const QString& button, const QString& text)
     {
         QImage image;
@@ -123,7 +145,7 @@ protected:
             auto& dialog = *open_window<QInputDialog>();
             dialog.setTextValue(text);
             dialog.findChild<QPlainTextEdit*>()->moveCursor(QTextCursor::End);
-            image = dialog.grab().toImage();
+            image = drawn(dialog, help_scale(), {});
         });
         answer_input(text);
         click(button);
@@ -176,7 +198,7 @@ TEST_F(Screenshots, Readme)
 {
     window().resize(readme_window_size);
     show_sample_invoices();
-    EXPECT_TRUE(shot().save(source_path("docs/screenshot.png")));
+    EXPECT_TRUE(shot({}, 1).save(source_path("docs/screenshot.png")));
 }
 
 } // namespace
