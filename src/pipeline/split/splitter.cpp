@@ -151,9 +151,24 @@ bool Splitter::move_whole(const InvoiceRow& line)
 std::optional<InvoiceRow> Splitter::filling_part(const Remainder& rest) const
 {
     auto part = sized_part(rest, m_invoice.c_fpje());
+    if (!part || m_invoice.cents_with(*part) <= m_bounds.fpsx)
+        return part;
+
     // The rounding of the invoice's rows can leave less room than their sum suggests.
-    if (part && m_invoice.cents_with(*part) > m_bounds.fpsx)
-        return sized_part(rest, m_invoice.cents_at_most());
+    Decimal filled = m_invoice.cents_at_most();
+    part = sized_part(rest, filled);
+    // And the part's own amount can round up once stored. Until the invoice bills it within the
+    // bound in cents, each try leaves it the room that it took, less what it billed too much, and
+    // at least a cent less than before.
+    const Decimal cent("0.01");
+    const Decimal bound = my_round(m_bounds.fpsx);
+    for (Decimal billed; part && (billed = m_invoice.cents_with(*part)) > bound;) {
+        filled =
+            std::max(filled, m_bounds.fpsx - net_amount(*part)) + std::max(billed - bound, cent);
+        if (filled >= m_bounds.fpsx)
+            return std::nullopt;
+        part = sized_part(rest, filled);
+    }
     return part;
 }
 
