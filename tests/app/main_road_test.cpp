@@ -1,9 +1,12 @@
 #include "core/database.h"
 #include "core/files.h"
+#include "core/goods_table.h"
 #include "support/goods_lists.h"
 #include "support/window_fixture.h"
 
 #include <QClipboard>
+
+#include <map>
 
 namespace velmo {
 namespace {
@@ -96,6 +99,45 @@ TEST_F(MainRoad, AnOversizedDocumentIsShownWithAWarningAndRefusedLater)
     click("generate_xml_pushButton");
     EXPECT_THAT(take_messages(),
                 ElementsAre("生成失败！单据号2合计金额156000，超过发票上限99999.99。"));
+}
+
+TEST_F(MainRoad, TheUnroundedPartsOfACutLineStayWithinTheBoundAsStored)
+{
+    // 航信 bills a part unrounded. Sized for the bound of 900000.0, the first part of this line
+    // came to 900000.0049…, which `main` stores as 900000.005: a cent over the bound.
+    choose("fpbb_comboBox", "100"); // with 航信, 专普, 含税 and 数量金额, as at the first start
+    form().fp_low_per_doubleSpinBox->setValue(95);
+    form().fp_up_per_doubleSpinBox->setValue(90);
+    choose("chaifen_leijia_mode_comboBox", "数量模式");
+    form().cflj_max_row_doubleSpinBox->setValue(100);
+    write_full_template("sl=1 hsje=1800000.01 hszk=0.01 slv=0");
+    EXPECT_THAT(import(), ElementsAre("数据读入成功。"));
+
+    std::map<QString, Decimal> billed;
+    Decimal sl, hsje, hszk;
+    Database database;
+    for (const InvoiceRow& row : read_invoice_rows(database)) {
+        billed[row.djh] += my_round(row.je) - my_round(row.zk);
+        sl += row.sl;
+        hsje += row.hsje;
+        hszk += row.hszk;
+    }
+    for (const auto& [djh, amount] : billed) {
+        EXPECT_LE(amount, 900000.00_d) << "invoice " << djh.toStdString();
+    }
+    EXPECT_EQ(my_round(sl, 8), 1);
+    EXPECT_EQ(hsje, 1800000.01_d);
+    EXPECT_EQ(hszk, 0.01_d);
+
+    click("generate_xml_pushButton");
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("已生成xml文件")));
+    Decimal written;
+    for (const QString& file : import_file_totals()) {
+        const Decimal amount(file.section(' ', 2, 2));
+        EXPECT_LE(amount, 900000.00_d) << file.toStdString();
+        written += amount;
+    }
+    EXPECT_EQ(written, 1800000.00_d);
 }
 
 TEST_F(MainRoad, CodesLostSinceTheImportAreShown)

@@ -4,11 +4,15 @@
 #include "pipeline/import/import_job.h"
 #include "pipeline/organize/organize.h"
 #include "pipeline/split/open_invoice.h"
+#include "pipeline/totals.h"
 #include "support/goods_lists.h"
 #include "support/line_text.h"
 #include "support/testing.h"
 
+#include <map>
+#include <optional>
 #include <random>
+#include <tuple>
 
 // Random lists under random settings, for what must hold whatever is cut and how.
 
@@ -169,6 +173,46 @@ QString full_invoice_list(Dice& dice, PriceType djlx)
     return lines.join(" | ");
 }
 
+/// Settings under which a line can fill its invoices to the last cent of their bound.
+QString cut_rest_choices(Dice& dice)
+{
+    return QStringList{
+        dice.one_of({"航信", "百望", "Ukey", "百望 电子", "航信 收购"}),
+        dice.one_of({"", "含税倒算", "不含税"}),
+        dice.one_of({"", "原数模式", "数量模式", "单价模式"}),
+        dice.one_of({"bb=100 low=95 up=90", "bb=100 low=90 up=100", "bb=1000 low=95 up=100",
+                     "bb=10 low=95 up=100", "bb=1 low=99.99 up=33.33"}),
+        dice.one_of({"rows=2", "rows=100", "rows=2000"})}
+        .join(' ');
+}
+
+/// A line as the list gives it: its quantity, amount and discount.
+struct GivenLine
+{
+    Decimal sl;
+    Decimal amount; ///< with tax where the prices are
+    Decimal discount;
+};
+
+/// A line whose net amount is one to four full invoices to the cent, with a discount of one to
+/// five cents: the parts leave a rest of these cents alone.
+std::pair<QString, GivenLine> cut_rest_line(Dice& dice, const Settings& settings)
+{
+    const Decimal full = invoice_bounds(settings).fpsx.rounded(2, Rounding::Down);
+    const Decimal net = full * (1 + dice.below(4));
+    const Decimal zk = Decimal(1 + dice.below(5)) / 100;
+    const Decimal slv(dice.one_of({"0", "0", "0.03", "0.13"}));
+    const Decimal sl(dice.one_of({"1", "5", "12", dice.number(1, 3)}));
+    // With tax, the calculation divides both by 1 + rate, which may turn a cent either way.
+    const bool is_with_tax = settings.djlx == PriceType::WithTax;
+    const GivenLine line{sl, is_with_tax ? my_round((net + zk) * (1 + slv)) : net + zk,
+                         is_with_tax ? my_round(zk * (1 + slv)) : zk};
+    const QString prefix = is_with_tax ? "hs" : "";
+    return {QString("spmc=0 sl=%1 %2je=%3 %2zk=%4 slv=%5")
+                .arg(sl.text(), prefix, line.amount.text(), line.discount.text(), slv.text()),
+            line};
+}
+
 /// The organizing pass, with table `main` as it holds the rows: amounts as doubles, which an
 /// issuing program rounds to cents line by line.
 class StoredInvoices : public testing::Test
@@ -199,24 +243,61 @@ protected:
         return message_of(organize_data(settings, {}, {}));
     }
 
-    /// Each invoice of `main` within the upper bound, each row whole and with a quantity that it
-    /// can show.
+    /// Each invoice of `main` within the upper bound, and billing something if it holds a part of a
+    /// cut line; each row whole and with a quantity that it can show.
     void expect_sound_table()
     {
         Database database;
         const InvoiceRows rows = read_invoice_rows(database);
+        std::map<QString, int> rows_of_line; // each line of the lists has a name of its own
+        for (const InvoiceRow& row : rows)
+            ++rows_of_line[row.spmc];
+
         const Decimal fpsx = my_round(invoice_bounds(settings).fpsx);
         for (const DocumentRun invoice : document_runs(std::span(rows))) {
             Decimal billed;
+            bool holds_a_part = false;
             for (const InvoiceRow& row : invoice) {
                 billed += my_round(row.je) - my_round(row.zk);
+                holds_a_part = holds_a_part || rows_of_line[row.spmc] > 1;
                 EXPECT_EQ(row.hsje, my_round(row.je) + row.se) << "row " << row.id;
                 // A quantity worth less than a cent is none that an invoice could show.
                 EXPECT_TRUE(row.sl.is_zero() || my_round(row.sl * row.dj).abs() > 0)
                     << "row " << row.id << " of " << row.sl.text() << " at " << row.dj.text();
             }
             EXPECT_LE(billed, fpsx) << "invoice " << invoice.front().djh;
+            // A list may give a line that bills nothing; a cut line must not leave one.
+            if (holds_a_part) {
+                EXPECT_GT(billed, 0) << "invoice " << invoice.front().djh;
+            }
         }
+        EXPECT_FALSE(exam_fpsx(database, settings)); // as the window and the output check it
+    }
+
+    /// The rows of the list's one line add up to the quantity, amount and discount that it gave,
+    /// but for the rounding of each part: no part of its discount is lost.
+    void expect_whole_line(const GivenLine& line)
+    {
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        const bool is_with_tax = settings.djlx == PriceType::WithTax;
+        const bool keeps_quantity = settings.cflj_mode == SplitMode::UnitPrice;
+        Decimal sl, amount, discount;
+        for (const InvoiceRow& row : rows) {
+            if (keeps_quantity) { // each part shows the whole quantity
+                EXPECT_EQ(my_round(row.sl, 8), line.sl) << "row " << row.id;
+            }
+            sl += row.sl;
+            amount += is_with_tax ? row.hsje : row.je;
+            discount += is_with_tax ? row.hszk : row.zk;
+        }
+        if (!keeps_quantity) { // what the quantity is worth, to the cent
+            EXPECT_EQ(my_round(sl * rows.front().dj), my_round(line.sl * rows.front().dj));
+        }
+        const Decimal rounding = std::ssize(rows) * 0.01_d;
+        EXPECT_LE((amount - line.amount).abs(), rounding);
+        EXPECT_GE(discount, line.discount);
+        EXPECT_LE(discount, line.discount + rounding);
     }
 
     static QString result_like(const QString& pattern)
@@ -248,10 +329,12 @@ TEST_F(StoredInvoices, StayWithinTheirBoundInCents)
     EXPECT_EQ(my_round(rows.at(1).je) + my_round(rows.at(2).je), 99999.99_d);
 }
 
-TEST_F(StoredInvoices, TheLastCentOfALineIsBilledByItsAmount)
+TEST_F(StoredInvoices, TheLastCentOfALineEndsOnAnInvoiceThatBillsIt)
 {
-    // The parts leave a cent and a quantity of 1.5E-18 or 1.8E-13 units, which the part before
-    // takes: a row of the cent alone shows no quantity and no price.
+    // Each line nets a whole number of full invoices. The parts fill them and leave a cent with
+    // the line's cent of discount, and a quantity of 1.5E-18 or 1.8E-13 units: alone, that would
+    // bill 0.00. The bound is on the net amount, so the last part takes it and fills the last
+    // invoice with the whole rest of the line.
     const struct
     {
         const char *choices, *line;
@@ -259,13 +342,13 @@ TEST_F(StoredInvoices, TheLastCentOfALineIsBilledByItsAmount)
         const char* last_row;
     } cases[] = {
         {"百望 含税倒算 bb=100 low=95 up=90 rows=100", "sl=5 hsje=18000000.01", 5, 18000000.01_d,
-         "djh=21 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+         "djh=20 je=900000.01 se=0 hsje=900000.01 zk=0.01 hszk=0.01"},
         {"百望 bb=100 low=95 up=90 rows=100", "sl=5 hsje=18000000.01", 5, 18000000.01_d,
-         "djh=21 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+         "djh=20 je=900000.01 se=0 hsje=900000.01 zk=0.01 hszk=0.01"},
         {"Ukey 含税倒算 数量模式 bb=1 low=99.99 up=33.33 rows=2", "sl=1 hsje=23331.01", 1,
-         23331.01_d, "djh=8 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+         23331.01_d, "djh=7 je=3333.01 se=0 hsje=3333.01 zk=0.01 hszk=0.01"},
         {"Ukey 数量模式 bb=1 low=99.99 up=33.33 rows=2", "sl=1 hsje=23331.01", 1, 23331.01_d,
-         "djh=8 sl=0 dj=0 je=0.01 se=0 hsje=0.01"},
+         "djh=7 je=3333.01 se=0 hsje=3333.01 zk=0.01 hszk=0.01"},
     };
     for (const auto& [choices, line, sl, hsje, last_row] : cases) {
         SCOPED_TRACE(choices);
@@ -284,27 +367,38 @@ TEST_F(StoredInvoices, TheLastCentOfALineIsBilledByItsAmount)
         EXPECT_EQ(my_round(total_sl, 8), sl);
         EXPECT_EQ(total_hsje, hsje);
         EXPECT_EQ(total_hszk, 0.01_d);
+        EXPECT_GT(rows.back().sl, 0);
         EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), last_row);
     }
 }
 
-TEST_F(StoredInvoices, RandomListsStayWithinTheirBoundInCents)
+TEST_F(StoredInvoices, RandomListsGiveSoundInvoicesAsStored)
 {
     Dice dice(20'261'229);
+    Dice rest_dice(20'261'230);
     int finished = 0;
-    for (int round = 0; round < 600 && !HasFailure(); ++round) {
-        const bool is_full = round % 2 == 0;
-        const QString choices = is_full ? full_invoice_choices(dice) : random_choices(dice);
+    for (int round = 0; round < 900 && !HasFailure(); ++round) {
+        const int kind = round % 3;
+        const QString choices = kind == 0   ? full_invoice_choices(dice)
+                                : kind == 1 ? random_choices(dice)
+                                            : cut_rest_choices(rest_dice);
         settings = settings_of(choices);
-        const QString list =
-            is_full ? full_invoice_list(dice, settings.djlx) : random_list(dice, settings.djlx);
+        std::optional<GivenLine> line;
+        QString list;
+        if (kind == 2)
+            std::tie(list, line) = cut_rest_line(rest_dice, settings);
+        else
+            list = kind == 0 ? full_invoice_list(dice, settings.djlx)
+                             : random_list(dice, settings.djlx);
         SCOPED_TRACE((choices + ": " + list).toStdString());
         if (organize(list).isEmpty()) {
             ++finished;
             expect_sound_table();
+            if (line)
+                expect_whole_line(*line);
         }
     }
-    EXPECT_GT(finished, 500);
+    EXPECT_GT(finished, 800);
 }
 
 } // namespace

@@ -125,6 +125,27 @@ void Remainder::take(InvoiceRow& part)
         part.sl += m_line.sl;
 }
 
+bool Remainder::leaves_nothing_to_bill(InvoiceRow part) const
+{
+    if (m_line.zklv <= 0) // without a discount, a rest bills what it holds
+        return false;
+    Remainder rest = *this;
+    rest.take(part);
+    return rest.bills_nothing();
+}
+
+bool Remainder::bills_nothing() const
+{
+    const Decimal& amount = is_with_tax() ? m_line.hsje : m_line.je;
+    const Decimal& discount = is_with_tax() ? m_line.hszk : m_line.zk;
+    if (my_round(discount) <= 0)
+        return false;
+    if (is_used_up()) // its cents would be dropped
+        return my_round(amount) <= my_round(discount);
+    const InvoiceRow last = last_part();
+    return m_stored.cents(last.je) <= (last.zk.is_zero() ? last.zk : m_stored.cents(last.zk));
+}
+
 bool Remainder::has_vanishing_quantity() const
 {
     // Without tax the rest's amount follows from its quantity, so it vanishes with it.

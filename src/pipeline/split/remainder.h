@@ -37,6 +37,10 @@ public:
     InvoiceRow part_by_amount(const Decimal& je) const;
     InvoiceRow last_part() const;
 
+    /// Whether taking the part would leave a rest whose discount takes all of its amount, which
+    /// no invoice could bill on its own.
+    bool leaves_nothing_to_bill(InvoiceRow part) const;
+
     /// Takes the part from the rest. Where the rest keeps only a cent, the part also takes the
     /// quantity left, which no invoice could show; the last part is then billed by its amount
     /// alone.
@@ -47,6 +51,7 @@ private:
     bool keeps_quantity() const { return m_settings.cflj_mode == SplitMode::UnitPrice; }
     /// Whether the rest has an amount but a quantity worth less than a cent at its price.
     bool has_vanishing_quantity() const;
+    bool bills_nothing() const;
 
     /// The `je` of the last part.
     Decimal last_amount() const;

@@ -33,9 +33,11 @@ private:
     void cut(InvoiceRow line);
     bool fits(const InvoiceRow& row) const;
 
-    // Each of these two has finished the line when it returns true.
+    // Each of these has finished the line when it returns true.
     bool write_last_part(const Remainder& rest);
+    bool write_with_its_rest(const Remainder& rest, const InvoiceRow& part);
     bool move_whole(const InvoiceRow& line);
+    bool add_last_part(InvoiceRow part);
 
     /// The part that fills the open invoice; nothing when it has no room for one.
     std::optional<InvoiceRow> filling_part(const Remainder& rest) const;
@@ -104,6 +106,8 @@ void Splitter::cut(InvoiceRow line)
             return;
 
         if (auto part = filling_part(rest); part && my_round(part->je) > 0) {
+            if (write_with_its_rest(rest, *part))
+                return;
             rest.take(*part);
             m_invoice.add(std::move(*part));
         } else if (m_invoice.is_empty()) {
@@ -121,10 +125,19 @@ bool Splitter::fits(const InvoiceRow& row) const
 
 bool Splitter::write_last_part(const Remainder& rest)
 {
-    if (m_invoice.amount_with(rest.line()) >= m_bounds.fpsx)
-        return false;
+    return m_invoice.amount_with(rest.line()) < m_bounds.fpsx && add_last_part(rest.last_part());
+}
+
+/// A rest that no invoice could bill, such as a cent with as much discount, stays with the part
+/// before it: the bound is on the net amount, to which it adds nothing.
+bool Splitter::write_with_its_rest(const Remainder& rest, const InvoiceRow& part)
+{
+    return rest.leaves_nothing_to_bill(part) && add_last_part(rest.last_part());
+}
+
+bool Splitter::add_last_part(InvoiceRow part)
+{
     // The last part is worked out anew and can come out a few cents above the remainder.
-    InvoiceRow part = rest.last_part();
     if (!fits(part))
         return false;
 
@@ -151,9 +164,24 @@ bool Splitter::move_whole(const InvoiceRow& line)
 std::optional<InvoiceRow> Splitter::filling_part(const Remainder& rest) const
 {
     auto part = sized_part(rest, m_invoice.c_fpje());
+    if (!part || m_invoice.cents_with(*part) <= m_bounds.fpsx)
+        return part;
+
     // The rounding of the invoice's rows can leave less room than their sum suggests.
-    if (part && m_invoice.cents_with(*part) > m_bounds.fpsx)
-        return sized_part(rest, m_invoice.cents_at_most());
+    Decimal filled = m_invoice.cents_at_most();
+    part = sized_part(rest, filled);
+    // And the part's own amount can round up once stored. Until the invoice bills it within the
+    // bound in cents, each try leaves it the room that it took, less what it billed too much, and
+    // at least a cent less than before.
+    const Decimal cent("0.01");
+    const Decimal bound = my_round(m_bounds.fpsx);
+    for (Decimal billed; part && (billed = m_invoice.cents_with(*part)) > bound;) {
+        filled =
+            std::max(filled, m_bounds.fpsx - net_amount(*part)) + std::max(billed - bound, cent);
+        if (filled >= m_bounds.fpsx)
+            return std::nullopt;
+        part = sized_part(rest, filled);
+    }
     return part;
 }
 
