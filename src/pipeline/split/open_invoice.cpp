@@ -50,7 +50,7 @@ Decimal OpenInvoice::room_for_adjustment(const Decimal& djh_se_cha) const
 std::pair<Decimal, Decimal> OpenInvoice::billed(const InvoiceRow& line) const
 {
     const Decimal je = m_stored.cents(line.je);
-    const Decimal zk = line.zk.is_zero() ? line.zk : m_stored.cents(line.zk);
+    const Decimal zk = m_stored.cents(line.zk);
     return {je - zk, row_se_cha(line, je)};
 }
 

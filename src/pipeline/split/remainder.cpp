@@ -143,7 +143,7 @@ bool Remainder::bills_nothing() const
     if (is_used_up()) // its cents would be dropped
         return my_round(amount) <= my_round(discount);
     const InvoiceRow last = last_part();
-    return m_stored.cents(last.je) <= (last.zk.is_zero() ? last.zk : m_stored.cents(last.zk));
+    return m_stored.cents(last.je) <= m_stored.cents(last.zk);
 }
 
 bool Remainder::has_vanishing_quantity() const
