@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QWindow>
 
 #include <optional>
 
@@ -68,29 +69,69 @@ std::optional<QString> cut_text(const QWidget& widget)
     return QString("%1: needs %2 px, has %3").arg(widget.objectName()).arg(needed).arg(room);
 }
 
+/// What the X server has last told of a window: its size, and whether it has drawn all of it.
+class ServerReport : public QObject
+{
+public:
+    explicit ServerReport(QWindow& window) { window.installEventFilter(this); }
+
+    /// Whether the server has given the window this size and drawn it whole.
+    bool shows(const QSize& size) const { return m_size == size && m_drawn; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && event->spontaneous()) {
+            const QSize size = static_cast<const QResizeEvent*>(event)->size();
+            // A window that grows is exposed where it grew; one that shrinks keeps what it shows.
+            if (size.width() > m_size.width() || size.height() > m_size.height())
+                m_drawn = false;
+            m_size = size;
+        } else if (event->type() == QEvent::Expose) {
+            m_drawn = true;
+        }
+        return false;
+    }
+
+private:
+    QSize m_size;
+    bool m_drawn = false;
+};
+
 class OnScreen : public WindowTest
 {
 protected:
     void SetUp() override
     {
         start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        m_server.emplace(*window().windowHandle());
+        settle();
     }
 
-    /// Makes the window as narrow and low as it goes, and waits until the X server has done it.
+    /// Waits until the X server has given the window the size that its layouts ask for, and has
+    /// drawn it. A new text passes its size up one layout for each pass of the event loop, and the
+    /// server answers a resize in its own time.
+    void settle()
+    {
+        wait_until([&] {
+            // Passes until one finds nothing left to do.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+            return m_server->shows(window().size());
+        });
+    }
+
+    /// Makes the window as narrow and low as it goes.
     void make_narrowest()
     {
-        const QSize narrowest = window().minimumSize();
-        window().resize(narrowest);
-        wait_until([&] { return window().size() == narrowest; });
-        QCoreApplication::processEvents();
+        window().resize(window().minimumSize());
+        settle();
     }
 
     /// Turns to `page` and lets it lay itself out at the window's size.
     void turn_to(QWidget* page)
     {
         form().tabWidget->setCurrentWidget(page);
-        QCoreApplication::processEvents();
+        settle();
     }
 
     /// The texts of the main tab that are cut off, with the size of the window.
@@ -108,24 +149,42 @@ protected:
             cut.prepend(QString("window %1×%2").arg(window().width()).arg(window().height()));
         return cut;
     }
+
+private:
+    std::optional<ServerReport> m_server;
 };
 
-TEST_F(OnScreen, MainTabCutsOffNoTextAtTheFirstSizeNorAtTheNarrowest)
+/// A default buyer and seller. The two labels share a column, so a long name stands beside a
+/// short one: the long one's own room must keep it whole.
+struct Names
 {
-    // A long default buyer and seller widen the window.
-    for (const auto& [buyer, seller] :
-         {std::pair<QString, QString>{"A", "B"}, {long_name, long_name}}) {
-        SCOPED_TRACE(buyer);
-        restart();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-        form().gfmc_label->setText(buyer);
-        form().xfmc_label->setText(seller);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(cut_texts_of_main_tab(), QStringList()) << "at the first size";
-        make_narrowest();
-        EXPECT_EQ(cut_texts_of_main_tab(), QStringList()) << "at the narrowest";
-    }
+    const char* name;
+    const char* buyer;
+    const char* seller;
+
+    friend void PrintTo(const Names& names, std::ostream* out) { *out << names.name; }
+};
+
+class MainTabOnScreen : public OnScreen, public testing::WithParamInterface<Names>
+{
+};
+
+TEST_P(MainTabOnScreen, CutsOffNoTextAtTheFirstSizeNorAtTheNarrowest)
+{
+    // A long name widens the window.
+    form().gfmc_label->setText(GetParam().buyer);
+    form().xfmc_label->setText(GetParam().seller);
+    settle();
+    EXPECT_EQ(cut_texts_of_main_tab(), QStringList()) << "at the first size";
+    make_narrowest();
+    EXPECT_EQ(cut_texts_of_main_tab(), QStringList()) << "at the narrowest";
 }
+
+INSTANTIATE_TEST_SUITE_P(DefaultBuyerAndSeller, MainTabOnScreen,
+                         testing::Values(Names{"Short", "A", "B"},
+                                         Names{"LongBuyer", long_name, "B"},
+                                         Names{"LongSeller", "A", long_name}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST_F(OnScreen, HelpPageShowsEveryPictureWholeAtTheFirstSizeAndAtTheNarrowest)
 {
