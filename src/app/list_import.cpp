@@ -130,9 +130,11 @@ void ListImport::show_failure(const QString& reason)
 
 void ListImport::show_list()
 {
-    refresh_lists();
+    // The totals or a warning come first, so that they stand also when a list cannot be read.
     m_list.set_view_col();
     guard(m_window.widget(), "self.show_sum error:", [this] { show_sum(); });
+    refresh_lists();
+    m_list.fit_columns();
     m_list.copy_main_tableview();
     msgbox(m_window.widget(), "数据读入成功。");
 }

@@ -109,11 +109,16 @@ void MainList::copy_main_tableview() const
     set_clipboard(m_model.tab_separated());
 }
 
+void MainList::fit_columns()
+{
+    m_view.resizeColumnsToContents();
+}
+
 void MainList::set_view_col()
 {
     guard(m_window.widget(), "set_view_col error:", [this] {
         hide_unused_columns();
-        m_view.resizeColumnsToContents();
+        fit_columns();
     });
 }
 

@@ -38,6 +38,9 @@ public:
 
     void copy_main_tableview() const;
 
+    /// Fits the widths of the columns to the rows shown.
+    void fit_columns();
+
     /// Shows the columns that the list in `main` uses, hides the others and fits their widths. It
     /// reports its own failure.
     void set_view_col();

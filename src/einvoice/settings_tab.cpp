@@ -15,7 +15,6 @@ InvoiceSettingsTab::InvoiceSettingsTab(WindowContext& window, SmtpCall smtp)
     , m_smtp(std::move(smtp))
 {
     const bool is_loaded = guard(window.widget(), "", [this] { invoice_set_tab_init(); });
-    m_saves_on_leaving = is_loaded;
 
     // Only now, so that the stored server is shown as it is; and not over a mailbox half loaded.
     if (is_loaded) {
@@ -59,7 +58,7 @@ Mailer InvoiceSettingsTab::mailer() const
 
 void InvoiceSettingsTab::page_left(const QWidget* page)
 {
-    if (page == m_form.invoice_set_tab && m_saves_on_leaving)
+    if (page == m_form.invoice_set_tab)
         save_invoice_set();
 }
 
@@ -107,7 +106,6 @@ InvoiceSettingsTab::Saving InvoiceSettingsTab::save_invoice_set()
             throw;
         }
         outcome = Saving::Done;
-        m_saves_on_leaving = true;
     });
     return outcome;
 }

@@ -16,8 +16,8 @@ public:
     PdfAccount account() const;
     Mailer mailer() const;
 
-    /// Saves when `page` is this tab, once a load or a save of the page has worked: until then,
-    /// every change of page would meet the same failure again.
+    /// Saves when `page` is this tab, also after a load that failed: the save leaves out every
+    /// field that the load did not show until the user edits it.
     void page_left(const QWidget* page);
 
 private:
@@ -32,7 +32,6 @@ private:
     Ui_MainWindow& m_form;
     const EncryptData m_cipher;
     const SmtpCall m_smtp;
-    bool m_saves_on_leaving = false;
     /// A field that the load did not show stays stored until the user edits it.
     KeptFields m_kept = KeptFields::all();
 };

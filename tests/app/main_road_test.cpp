@@ -2,6 +2,7 @@
 #include "core/files.h"
 #include "core/goods_table.h"
 #include "support/goods_lists.h"
+#include "support/lock_at_read.h"
 #include "support/window_fixture.h"
 
 #include <QClipboard>
@@ -41,6 +42,9 @@ TEST_F(MainRoad, TheSampleListBecomesInvoicesOfEveryKind)
         choose("kplx_comboBox", kind);
         EXPECT_THAT(import(), ElementsAre("数据读入成功。"));
         EXPECT_EQ(shown_rows(), 6);
+        const QTableView& view = *form().main_tableView;
+        EXPECT_GT(view.columnWidth(int(Field::gfmc)),
+                  view.fontMetrics().horizontalAdvance("北京示例商贸有限公司"));
         EXPECT_THAT(status(), HasText("发票数量:4,金额160,720.00,税额20,380.00,价税合计181,100.00,"
                                       "含税折扣113.00,净价税合计180,987.00。"));
         EXPECT_TRUE(QApplication::clipboard()->text().startsWith("1\t北京示例商贸有限公司\t"));
@@ -99,6 +103,40 @@ TEST_F(MainRoad, AnOversizedDocumentIsShownWithAWarningAndRefusedLater)
     click("generate_xml_pushButton");
     EXPECT_THAT(take_messages(),
                 ElementsAre("生成失败！单据号2合计金额156000，超过发票上限99999.99。"));
+}
+
+TEST_F(MainRoad, TheTotalsOrTheWarningStandBeforeTheCustomerListFailsToBeReadAgain)
+{
+    const QString locked = "show_result error:database is locked";
+    const struct
+    {
+        bool is_split;
+        QStringList boxes;
+        QString status;
+        int rows; ///< the sample's five lines, one of them cut in two when split
+    } cases[] = {
+        {true,
+         {locked},
+         "发票数量:4,金额160,720.00,税额20,380.00,价税合计181,100.00,含税折扣113.00,"
+         "净价税合计180,987.00。核对正确，点击“生成xml”。导入后不可修改基础参数。",
+         6},
+        {false,
+         {"警告：发票上限 校验错误。有单据超过设置的发票上限。\n"
+          "可勾选拆分累加，或者在完整版、自定义模板中，手动设置单据号。",
+          locked},
+         "警告：发票上限 校验错误。",
+         5},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.is_split ? "split" : "not split");
+        if (form().is_cflj_checkBox->isChecked() != test.is_split)
+            click("is_cflj_checkBox");
+        const LockAtRead lock("khbm", 2); // after the read of the import's own settings save
+        EXPECT_EQ(import(), test.boxes);
+        EXPECT_TRUE(lock.has_locked());
+        EXPECT_EQ(status(), test.status);
+        EXPECT_EQ(shown_rows(), test.rows);
+    }
 }
 
 TEST_F(MainRoad, TheUnroundedPartsOfACutLineStayWithinTheBoundAsStored)

@@ -1,8 +1,7 @@
 #include "app/stored_settings.h"
 #include "core/cipher.h"
+#include "support/lock_at_read.h"
 #include "support/window_fixture.h"
-
-#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -52,66 +51,6 @@ QString shown_rows(const Ui_MainWindow& form)
         counts << QString::number(view->model()->rowCount());
     return counts.join(' ');
 }
-
-/// A lock on data.db, as another program takes it, held by a second connection from the moment
-/// that some other connection begins to read `table` in full until the next statement begins: the
-/// read waits for it as long as it may, and fails.
-class LockAtRead
-{
-public:
-    explicit LockAtRead(const QString& table)
-        : m_read(("FROM " + table + " ORDER BY").toUtf8())
-    {
-        current = this;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watch_connection));
-    }
-
-    ~LockAtRead()
-    {
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&watch_connection));
-        current = nullptr;
-        release();
-    }
-
-    Q_DISABLE_COPY_MOVE(LockAtRead)
-
-    bool has_locked() const { return m_has_locked; }
-
-private:
-    static int watch_connection(sqlite3* connection, const char**, const sqlite3_api_routines*)
-    {
-        sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &statement_begins, nullptr);
-        return SQLITE_OK;
-    }
-
-    static int statement_begins(unsigned, void*, void* statement, void*)
-    {
-        if (current)
-            current->begin(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
-        return 0;
-    }
-
-    void begin(const QByteArray& sql)
-    {
-        release();
-        if (!m_has_locked && sql.contains(m_read)) {
-            m_other_program.execute("BEGIN EXCLUSIVE");
-            m_has_locked = m_is_holding = true;
-        }
-    }
-
-    void release()
-    {
-        if (std::exchange(m_is_holding, false))
-            m_other_program.execute("ROLLBACK");
-    }
-
-    static inline LockAtRead* current = nullptr;
-    const QByteArray m_read;
-    Database m_other_program; // opened before the watch begins
-    bool m_has_locked = false;
-    bool m_is_holding = false;
-};
 
 Settings derived(const StoredSettings& settings)
 {

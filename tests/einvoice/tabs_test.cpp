@@ -238,8 +238,8 @@ TEST_F(SettingsTab, AnUnreadableMailboxCostsNeitherTheAccountNorItsServer)
          {std::function([this] { click(save); }), std::function([this] { leave_the_tab(); })}) {
         store();
         EXPECT_EQ(selected("SELECT * FROM invoice_config"), QStringList{account});
+        EXPECT_THAT(take_messages(), ElementsAre("no such table: email_config"));
     }
-    EXPECT_THAT(take_messages(), ElementsAre(HasText("email_config")));
 }
 
 TEST_F(SettingsTab, WhatTheLoadDidNotShowStaysStoredUntilItIsEdited)
@@ -296,7 +296,10 @@ TEST_F(SettingsTab, WhatTheLoadDidNotShowStaysStoredUntilItIsEdited)
         EXPECT_THAT(take_messages(), Contains(test.failure));
         EXPECT_EQ(shown(), test.shown);
 
+        form().tabWidget->setCurrentWidget(form().invoice_set_tab);
         test.edit(form());
+        form().tabWidget->setCurrentWidget(form().invoice_tab);
+        EXPECT_EQ(stored_exactly(), test.stored) << "on leaving the page";
         for (const char* store : {save, "pushButton_38"}) {
             click(store);
             EXPECT_EQ(stored_exactly(), test.stored) << store;
