@@ -116,7 +116,13 @@ InvoiceRow Remainder::last_part() const
 InvoiceRow Remainder::whole_rest() const
 {
     // With tax, the last part already divides what is left of the amount with tax.
-    return is_with_tax() ? last_part_with_tax() : last_part_without_tax(true);
+    if (is_with_tax())
+        return last_part_with_tax();
+    // Where the quantity already bills the whole amount, its price stays the line's.
+    InvoiceRow part = last_part();
+    if (m_stored.cents(part.je) == m_stored.cents(m_line.je))
+        return part;
+    return last_part_without_tax(true);
 }
 
 void Remainder::take(InvoiceRow& part)

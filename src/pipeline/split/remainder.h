@@ -36,8 +36,8 @@ public:
     /// A part of the amount `je`, but no more than is left, with the line's whole quantity.
     InvoiceRow part_by_amount(const Decimal& je) const;
     InvoiceRow last_part() const;
-    /// The whole rest as one part, billed by its amount, so that it takes all of its amount,
-    /// discount and quantity wherever it is written.
+    /// The whole rest as one part, which takes all of its amount, discount and quantity wherever it
+    /// is written: the last part where that bills the amount in cents, else priced by the amount.
     InvoiceRow whole_rest() const;
 
     /// Whether taking the part would leave a rest whose discount takes all of its amount, which
