@@ -186,12 +186,13 @@ QString cut_rest_choices(Dice& dice)
         .join(' ');
 }
 
-/// A line as the list gives it: its quantity, amount and discount.
+/// A line as the list gives it: its quantity, amount, discount and tax rate.
 struct GivenLine
 {
     Decimal sl;
     Decimal amount; ///< with tax where the prices are
     Decimal discount;
+    Decimal slv;
 };
 
 /// The line of the list whose net amount is `net` after a discount of `zk`.
@@ -201,7 +202,7 @@ std::pair<QString, GivenLine> given_line(const Settings& settings, const Decimal
     // With tax, the calculation divides both by 1 + rate, which may turn a cent either way.
     const bool is_with_tax = settings.djlx == PriceType::WithTax;
     const GivenLine line{sl, is_with_tax ? my_round((net + zk) * (1 + slv)) : net + zk,
-                         is_with_tax ? my_round(zk * (1 + slv)) : zk};
+                         is_with_tax ? my_round(zk * (1 + slv)) : zk, slv};
     const QString prefix = is_with_tax ? "hs" : "";
     return {QString("spmc=0 sl=%1 %2je=%3 %2zk=%4 slv=%5")
                 .arg(sl.text(), prefix, line.amount.text(), line.discount.text(), slv.text()),
@@ -333,6 +334,56 @@ protected:
         EXPECT_LE((amount - line.amount).abs(), rounding);
         EXPECT_GE(discount, line.discount);
         EXPECT_LE(discount, line.discount + rounding);
+    }
+
+    /// Where the list leaves the last invoice more than it may bill, no last part could take the
+    /// rest alone. If the part that fills it left a quantity worth less than a cent and a discount
+    /// that takes all of its amount, which alone would bill nothing, that rest went with the part:
+    /// then the last row holds all that the list left, in cents, so that the move changed nothing
+    /// of what the line bills. Gives whether the list came to that.
+    bool expect_moved_rest_whole(const GivenLine& line)
+    {
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        if (rows.size() < 2 || rows.back().djh != QString::number(std::ssize(rows)))
+            return false; // not one part on each invoice
+
+        const bool is_with_tax = settings.djlx == PriceType::WithTax;
+        const auto amount = is_with_tax ? &InvoiceRow::hsje : &InvoiceRow::je;
+        const auto discount = is_with_tax ? &InvoiceRow::hszk : &InvoiceRow::zk;
+        // 航信 keeps amounts unrounded, and so does its remainder.
+        const auto as_kept = [&](const Decimal& value) {
+            return settings.kprj == IssuingProgram::Hangxin ? value : my_round(value);
+        };
+        // What the list gives, without tax as the invoice's bound counts it.
+        Decimal je_left = is_with_tax ? as_kept(line.amount / (1 + line.slv)) : line.amount;
+        Decimal zk_left = is_with_tax ? my_round(line.discount / (1 + line.slv)) : line.discount;
+        Decimal amount_left = line.amount;
+        Decimal discount_left = line.discount;
+        Decimal sl_left = line.sl;
+        for (const InvoiceRow& row : std::span(rows).first(rows.size() - 1)) {
+            je_left -= as_kept(row.je);
+            zk_left -= my_round(row.zk);
+            amount_left -= as_kept(row.*amount);
+            discount_left -= my_round(row.*discount);
+            sl_left -= row.sl;
+        }
+        if (je_left - zk_left < invoice_bounds(settings).fpsx)
+            return false; // a last part could hold it
+
+        const InvoiceRow& filling = rows.front();
+        const Decimal rest = my_round(amount_left - as_kept(filling.*amount));
+        const Decimal rest_discount = my_round(discount_left) - my_round(filling.*discount);
+        const bool keeps_quantity = settings.cflj_mode == SplitMode::UnitPrice;
+        if (rest_discount <= 0 || rest_discount < rest
+            || (!keeps_quantity && !my_round((sl_left - filling.sl) * filling.dj).is_zero()))
+            return false;
+
+        const InvoiceRow& last = rows.back();
+        EXPECT_EQ(my_round(last.*amount), my_round(amount_left)) << "the amount of the moved rest";
+        EXPECT_EQ(my_round(last.*discount), my_round(discount_left))
+            << "the discount of the moved rest";
+        return true;
     }
 
     static QString result_like(const QString& pattern)
@@ -507,6 +558,7 @@ TEST_F(StoredInvoices, RandomListsGiveSoundInvoicesAsStored)
 {
     RandomLists lists;
     int finished = 0;
+    int moved_rests = 0;
     constexpr int rounds = 1200;
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         // The first three kinds in turn, then lines cut at bounds that are hard to meet.
@@ -516,11 +568,14 @@ TEST_F(StoredInvoices, RandomListsGiveSoundInvoicesAsStored)
         if (organize(drawn.list).isEmpty()) {
             ++finished;
             expect_sound_table();
-            if (drawn.line)
+            if (drawn.line) {
                 expect_whole_line(*drawn.line);
+                moved_rests += expect_moved_rest_whole(*drawn.line);
+            }
         }
     }
     EXPECT_GT(finished, rounds * 8 / 9);
+    EXPECT_GT(moved_rests, 0);
 }
 
 } // namespace
