@@ -186,13 +186,28 @@ QString cut_rest_choices(Dice& dice)
         .join(' ');
 }
 
-/// A line as the list gives it: its quantity, amount and discount.
+/// A line as the list gives it: its quantity, amount, discount and tax rate.
 struct GivenLine
 {
     Decimal sl;
     Decimal amount; ///< with tax where the prices are
     Decimal discount;
+    Decimal slv;
 };
+
+/// The line of the list whose net amount is `net` after a discount of `zk`.
+std::pair<QString, GivenLine> given_line(const Settings& settings, const Decimal& net,
+                                         const Decimal& zk, const Decimal& slv, const Decimal& sl)
+{
+    // With tax, the calculation divides both by 1 + rate, which may turn a cent either way.
+    const bool is_with_tax = settings.djlx == PriceType::WithTax;
+    const GivenLine line{sl, is_with_tax ? my_round((net + zk) * (1 + slv)) : net + zk,
+                         is_with_tax ? my_round(zk * (1 + slv)) : zk, slv};
+    const QString prefix = is_with_tax ? "hs" : "";
+    return {QString("spmc=0 sl=%1 %2je=%3 %2zk=%4 slv=%5")
+                .arg(sl.text(), prefix, line.amount.text(), line.discount.text(), slv.text()),
+            line};
+}
 
 /// A line whose net amount is one to four full invoices to the cent, with a discount of one to
 /// five cents: the parts leave a rest of these cents alone.
@@ -203,14 +218,35 @@ std::pair<QString, GivenLine> cut_rest_line(Dice& dice, const Settings& settings
     const Decimal zk = Decimal(1 + dice.below(5)) / 100;
     const Decimal slv(dice.one_of({"0", "0", "0.03", "0.13"}));
     const Decimal sl(dice.one_of({"1", "5", "12", dice.number(1, 3)}));
-    // With tax, the calculation divides both by 1 + rate, which may turn a cent either way.
-    const bool is_with_tax = settings.djlx == PriceType::WithTax;
-    const GivenLine line{sl, is_with_tax ? my_round((net + zk) * (1 + slv)) : net + zk,
-                         is_with_tax ? my_round(zk * (1 + slv)) : zk};
-    const QString prefix = is_with_tax ? "hs" : "";
-    return {QString("spmc=0 sl=%1 %2je=%3 %2zk=%4 slv=%5")
-                .arg(sl.text(), prefix, line.amount.text(), line.discount.text(), slv.text()),
-            line};
+    return given_line(settings, net, zk, slv, sl);
+}
+
+/// Settings whose upper bound is a trace under a cent as a double, or a whole number of yuan that
+/// the unrounded parts of 航信 pass by a fraction of a cent.
+QString bound_rest_choices(Dice& dice)
+{
+    return QStringList{
+        dice.one_of({"航信", "航信", "百望", "Ukey", "百望 电子", "航信 收购"}),
+        dice.one_of({"", "含税倒算", "不含税", "不含税"}),
+        dice.one_of({"", "原数模式", "数量模式", "单价模式"}),
+        dice.one_of({"bb=10 low=99.99 up=33.33", "bb=3 low=99 up=41.41", "bb=100 low=100 up=38.12",
+                     "bb=1 low=90 up=71.24", "bb=10 low=95 up=90", "bb=1000 low=100 up=36.07",
+                     "bb=10 low=90 up=90"}),
+        dice.one_of({"rows=1", "rows=2", "rows=3", "rows=100", "rows=2000"})}
+        .join(' ');
+}
+
+/// A line of up to thirteen full invoices, billed to the bound in cents or to the cent below it,
+/// with a discount of a few cents, often at a unit price above the bound.
+std::pair<QString, GivenLine> bound_rest_line(Dice& dice, const Settings& settings)
+{
+    const Decimal fpsx = invoice_bounds(settings).fpsx;
+    const Decimal full = dice.below(2) ? my_round(fpsx) : fpsx.rounded(2, Rounding::Down);
+    const Decimal net = full * (1 + dice.below(13));
+    const Decimal zk = Decimal(1 + dice.below(5)) / 100;
+    const Decimal slv(dice.one_of({"0", "0.03", "0.13"}));
+    const Decimal sl(dice.one_of({"1", "3", "5", "12", dice.number(1, 3)}));
+    return given_line(settings, net, zk, slv, sl);
 }
 
 /// The organizing pass, with table `main` as it holds the rows: amounts as doubles, which an
@@ -300,6 +336,56 @@ protected:
         EXPECT_LE(discount, line.discount + rounding);
     }
 
+    /// Where the list leaves the last invoice more than it may bill, no last part could take the
+    /// rest alone. If the part that fills it left a quantity worth less than a cent and a discount
+    /// that takes all of its amount, which alone would bill nothing, that rest went with the part:
+    /// then the last row holds all that the list left, in cents, so that the move changed nothing
+    /// of what the line bills. Gives whether the list came to that.
+    bool expect_moved_rest_whole(const GivenLine& line)
+    {
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        if (rows.size() < 2 || rows.back().djh != QString::number(std::ssize(rows)))
+            return false; // not one part on each invoice
+
+        const bool is_with_tax = settings.djlx == PriceType::WithTax;
+        const auto amount = is_with_tax ? &InvoiceRow::hsje : &InvoiceRow::je;
+        const auto discount = is_with_tax ? &InvoiceRow::hszk : &InvoiceRow::zk;
+        // 航信 keeps amounts unrounded, and so does its remainder.
+        const auto as_kept = [&](const Decimal& value) {
+            return settings.kprj == IssuingProgram::Hangxin ? value : my_round(value);
+        };
+        // What the list gives, without tax as the invoice's bound counts it.
+        Decimal je_left = is_with_tax ? as_kept(line.amount / (1 + line.slv)) : line.amount;
+        Decimal zk_left = is_with_tax ? my_round(line.discount / (1 + line.slv)) : line.discount;
+        Decimal amount_left = line.amount;
+        Decimal discount_left = line.discount;
+        Decimal sl_left = line.sl;
+        for (const InvoiceRow& row : std::span(rows).first(rows.size() - 1)) {
+            je_left -= as_kept(row.je);
+            zk_left -= my_round(row.zk);
+            amount_left -= as_kept(row.*amount);
+            discount_left -= my_round(row.*discount);
+            sl_left -= row.sl;
+        }
+        if (je_left - zk_left < invoice_bounds(settings).fpsx)
+            return false; // a last part could hold it
+
+        const InvoiceRow& filling = rows.front();
+        const Decimal rest = my_round(amount_left - as_kept(filling.*amount));
+        const Decimal rest_discount = my_round(discount_left) - my_round(filling.*discount);
+        const bool keeps_quantity = settings.cflj_mode == SplitMode::UnitPrice;
+        if (rest_discount <= 0 || rest_discount < rest
+            || (!keeps_quantity && !my_round((sl_left - filling.sl) * filling.dj).is_zero()))
+            return false;
+
+        const InvoiceRow& last = rows.back();
+        EXPECT_EQ(my_round(last.*amount), my_round(amount_left)) << "the amount of the moved rest";
+        EXPECT_EQ(my_round(last.*discount), my_round(discount_left))
+            << "the discount of the moved rest";
+        return true;
+    }
+
     static QString result_like(const QString& pattern)
     {
         Database database;
@@ -372,33 +458,124 @@ TEST_F(StoredInvoices, TheLastCentOfALineEndsOnAnInvoiceThatBillsIt)
     }
 }
 
+TEST_F(StoredInvoices, TheRestOfALineGoesWholeWithThePartBeforeIt)
+{
+    // Every invoice bills the bound in cents. The last part leaves a few cents with as much
+    // discount, which alone would bill 0.00: the part before takes them whole, amount, discount
+    // and quantity, so that the line bills what the list gives.
+    const struct
+    {
+        const char *choices, *line;
+        int invoices;
+        Decimal bound, amount, discount;
+        const char* last_row;
+    } cases[] = {
+        // The bound is 33329.99999999999 as a double; the invoices bill 33330.00.
+        {"Ukey bb=10 low=99.99 up=33.33 rows=2", "sl=1 hsje=240309.33 hszk=0.03 slv=0.03", 7,
+         33330.00_d, 240309.33_d, 0.03_d, "je=33330.03 hsje=34329.93 zk=0.03 hszk=0.03"},
+        {"Ukey 不含税 bb=10 low=99.99 up=33.33 rows=2", "sl=1 je=233310.03 zk=0.03 slv=0.03", 7,
+         33330.00_d, 233310.03_d, 0.03_d, "je=33330.03 zk=0.03 hszk=0.03"},
+        // Each part of 航信 is 90000.0044, within the bound of 90000 in cents.
+        {"航信 bb=10 low=95 up=90 rows=3", "sl=3 hsje=1220400.06 hszk=0.06 slv=0.13", 12,
+         90000.00_d, 1220400.06_d, 0.06_d, "hsje=101700.06 zk=0.05 hszk=0.06"},
+        // Each part of 0.75 units is 90000.0025: the line's last cent is left without quantity.
+        {"百望 不含税 数量模式 bb=10 low=90 up=90 rows=100", "sl=3 je=360000.01 zk=0.01 slv=0", 4,
+         90000.00_d, 360000.01_d, 0.01_d, "je=90000.01 zk=0.01 hszk=0.01"},
+        {"Ukey 不含税 bb=1000 low=100 up=36.07 rows=1256", "sl=5 je=75747000.05 zk=0.05 slv=0", 21,
+         3607000.00_d, 75747000.05_d, 0.05_d, "je=3607000.05 zk=0.05 hszk=0.05"},
+    };
+    for (const auto& [choices, line, invoices, bound, amount, discount, last_row] : cases) {
+        SCOPED_TRACE(choices);
+        settings = settings_of(choices);
+        EXPECT_EQ(import(line), "");
+        expect_sound_table();
+
+        Database database;
+        const InvoiceRows rows = read_invoice_rows(database);
+        EXPECT_EQ(std::ssize(rows), invoices);
+        const bool is_with_tax = settings.djlx == PriceType::WithTax;
+        Decimal sl, total, total_discount;
+        for (const InvoiceRow& row : rows) {
+            EXPECT_EQ(my_round(row.je) - my_round(row.zk), bound) << "row " << row.id;
+            sl += row.sl;
+            total += is_with_tax ? row.hsje : row.je;
+            total_discount += is_with_tax ? row.hszk : row.zk;
+        }
+        EXPECT_EQ(my_round(sl, 8), Decimal(QString(line).section(' ', 0, 0).section('=', 1)));
+        EXPECT_EQ(my_round(total, 8), amount);
+        EXPECT_EQ(total_discount, discount);
+        EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), last_row);
+    }
+}
+
+/// A random list under random settings. Each kind of list has dice of its own, so that adding a
+/// kind leaves the lists of the others as they were.
+struct RandomList
+{
+    QString choices;
+    Settings settings;
+    QString list;
+    std::optional<GivenLine> line; ///< where the list is this one line
+};
+
+class RandomLists
+{
+public:
+    static constexpr int kinds = 4;
+
+    explicit RandomLists(unsigned seed = 20'261'229)
+        : m_dice(seed)
+        , m_rest_dice(seed + 1)
+        , m_bound_dice(seed + 2)
+    {
+    }
+
+    RandomList next(int kind)
+    {
+        RandomList drawn;
+        drawn.choices = kind == 0   ? full_invoice_choices(m_dice)
+                        : kind == 1 ? random_choices(m_dice)
+                        : kind == 2 ? cut_rest_choices(m_rest_dice)
+                                    : bound_rest_choices(m_bound_dice);
+        drawn.settings = settings_of(drawn.choices);
+        if (kind == 2)
+            std::tie(drawn.list, drawn.line) = cut_rest_line(m_rest_dice, drawn.settings);
+        else if (kind == 3)
+            std::tie(drawn.list, drawn.line) = bound_rest_line(m_bound_dice, drawn.settings);
+        else
+            drawn.list = kind == 0 ? full_invoice_list(m_dice, drawn.settings.djlx)
+                                   : random_list(m_dice, drawn.settings.djlx);
+        return drawn;
+    }
+
+private:
+    Dice m_dice;
+    Dice m_rest_dice;
+    Dice m_bound_dice;
+};
+
 TEST_F(StoredInvoices, RandomListsGiveSoundInvoicesAsStored)
 {
-    Dice dice(20'261'229);
-    Dice rest_dice(20'261'230);
+    RandomLists lists;
     int finished = 0;
-    for (int round = 0; round < 900 && !HasFailure(); ++round) {
-        const int kind = round % 3;
-        const QString choices = kind == 0   ? full_invoice_choices(dice)
-                                : kind == 1 ? random_choices(dice)
-                                            : cut_rest_choices(rest_dice);
-        settings = settings_of(choices);
-        std::optional<GivenLine> line;
-        QString list;
-        if (kind == 2)
-            std::tie(list, line) = cut_rest_line(rest_dice, settings);
-        else
-            list = kind == 0 ? full_invoice_list(dice, settings.djlx)
-                             : random_list(dice, settings.djlx);
-        SCOPED_TRACE((choices + ": " + list).toStdString());
-        if (organize(list).isEmpty()) {
+    int moved_rests = 0;
+    constexpr int rounds = 1200;
+    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+        // The first three kinds in turn, then lines cut at bounds that are hard to meet.
+        const RandomList drawn = lists.next(round < 900 ? round % 3 : 3);
+        settings = drawn.settings;
+        SCOPED_TRACE((drawn.choices + ": " + drawn.list).toStdString());
+        if (organize(drawn.list).isEmpty()) {
             ++finished;
             expect_sound_table();
-            if (line)
-                expect_whole_line(*line);
+            if (drawn.line) {
+                expect_whole_line(*drawn.line);
+                moved_rests += expect_moved_rest_whole(*drawn.line);
+            }
         }
     }
-    EXPECT_GT(finished, 800);
+    EXPECT_GT(finished, rounds * 8 / 9);
+    EXPECT_GT(moved_rests, 0);
 }
 
 } // namespace

@@ -211,9 +211,10 @@ TEST(Split, TheLastPartIsCheckedAsItIsWritten)
         {"百望", "sl=5 dj=60000 je=300000 hsje=339000 zk=0.03 hszk=0.03",
          times(4, "zk=0.01") + "zk=0.00 hszk=0"},
         // A rest of 10^-7 units would bill its cent less as much discount: the part before takes
-        // it, with the whole discount.
-        {"百望 不含税", "sl=5.0000001 dj=99999.99 je=500000.00 zk=0.02",
-         times(4, "zk=0.00") + "sl=1.0000001 je=100000.00 zk=0.02"},
+        // it, with the whole amount and discount. At the line's price its quantity bills that
+        // amount, so the price stays.
+        {"百望 不含税", "sl=5.0000001 dj=99999.99 je=499999.96 zk=0.01",
+         times(4, "zk=0.00") + "sl=1.0000001 je=100000.00 dj=99999.99 zk=0.01"},
     });
 }
 

@@ -110,7 +110,19 @@ InvoiceRow Remainder::part_by_amount(const Decimal& je) const
 
 InvoiceRow Remainder::last_part() const
 {
-    return is_with_tax() ? last_part_with_tax() : last_part_without_tax();
+    return is_with_tax() ? last_part_with_tax() : last_part_without_tax(keeps_quantity());
+}
+
+InvoiceRow Remainder::whole_rest() const
+{
+    // With tax, the last part already divides what is left of the amount with tax.
+    if (is_with_tax())
+        return last_part_with_tax();
+    // Where the quantity already bills the whole amount, its price stays the line's.
+    InvoiceRow part = last_part();
+    if (m_stored.cents(part.je) == m_stored.cents(m_line.je))
+        return part;
+    return last_part_without_tax(true);
 }
 
 void Remainder::take(InvoiceRow& part)
@@ -184,12 +196,13 @@ InvoiceRow Remainder::last_part_with_tax() const
     return part;
 }
 
-InvoiceRow Remainder::last_part_without_tax() const
+InvoiceRow Remainder::last_part_without_tax(bool by_amount) const
 {
     InvoiceRow part = m_line;
-    part.je = last_amount();
-    if (keeps_quantity())
+    if (by_amount)
         derive_prices(part);
+    else
+        part.je = last_amount();
     derive_tax(part);
     set_discount(part, limited(part.zk, my_round(part.je)));
     return part;

@@ -36,6 +36,9 @@ public:
     /// A part of the amount `je`, but no more than is left, with the line's whole quantity.
     InvoiceRow part_by_amount(const Decimal& je) const;
     InvoiceRow last_part() const;
+    /// The whole rest as one part, which takes all of its amount, discount and quantity wherever it
+    /// is written: the last part where that bills the amount in cents, else priced by the amount.
+    InvoiceRow whole_rest() const;
 
     /// Whether taking the part would leave a rest whose discount takes all of its amount, which
     /// no invoice could bill on its own.
@@ -56,7 +59,8 @@ private:
     /// The `je` of the last part.
     Decimal last_amount() const;
     InvoiceRow last_part_with_tax() const;
-    InvoiceRow last_part_without_tax() const;
+    /// By its amount, or by its quantity at the line's price.
+    InvoiceRow last_part_without_tax(bool by_amount) const;
     /// Sets the tax, and the amount with tax as the amount will be billed once stored.
     void derive_tax(InvoiceRow& part) const;
 

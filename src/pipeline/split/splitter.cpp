@@ -32,6 +32,7 @@ private:
     void place(InvoiceRow line);
     void cut(InvoiceRow line);
     bool fits(const InvoiceRow& row) const;
+    bool bills_within_bound(const InvoiceRow& part) const;
 
     // Each of these has finished the line when it returns true.
     bool write_last_part(const Remainder& rest);
@@ -51,6 +52,7 @@ private:
 
     const Settings& m_settings;
     Bounds m_bounds;
+    Decimal m_bound_in_cents; ///< what an invoice that holds a part may bill
     Database m_memory{":memory:", Database::IfMissing::Create}; // for SQLite's conversions
     StoredNumbers m_stored{m_memory};
     OpenInvoice m_invoice;
@@ -62,6 +64,7 @@ Splitter::Splitter(const Settings& settings)
     , m_invoice(settings, m_stored)
 {
     m_bounds.fpxx = std::min(m_bounds.fpxx, m_bounds.fpsx);
+    m_bound_in_cents = my_round(m_bounds.fpsx);
 }
 
 InvoiceRows Splitter::split(const InvoiceRows& rows)
@@ -123,22 +126,31 @@ bool Splitter::fits(const InvoiceRow& row) const
            && m_invoice.cents_with(row) <= m_bounds.fpsx;
 }
 
+/// Inside a cut, the parts are held to what the invoice bills as stored, in cents. A bound whose
+/// double lies a trace under a cent, or parts of 航信 that pass it by less than half a cent, would
+/// otherwise leave a rest to an invoice of its own that bills nothing.
+bool Splitter::bills_within_bound(const InvoiceRow& part) const
+{
+    return m_invoice.cents_with(part) <= m_bound_in_cents;
+}
+
 bool Splitter::write_last_part(const Remainder& rest)
 {
     return m_invoice.amount_with(rest.line()) < m_bounds.fpsx && add_last_part(rest.last_part());
 }
 
 /// A rest that no invoice could bill, such as a cent with as much discount, stays with the part
-/// before it: the bound is on the net amount, to which it adds nothing.
+/// before it: the bound is on the net amount, to which it adds nothing. The two are written as one
+/// row of the whole rest, so that the line bills what it did.
 bool Splitter::write_with_its_rest(const Remainder& rest, const InvoiceRow& part)
 {
-    return rest.leaves_nothing_to_bill(part) && add_last_part(rest.last_part());
+    return rest.leaves_nothing_to_bill(part) && add_last_part(rest.whole_rest());
 }
 
 bool Splitter::add_last_part(InvoiceRow part)
 {
     // The last part is worked out anew and can come out a few cents above the remainder.
-    if (!fits(part))
+    if (!bills_within_bound(part))
         return false;
 
     m_invoice.add(std::move(part));
@@ -164,7 +176,7 @@ bool Splitter::move_whole(const InvoiceRow& line)
 std::optional<InvoiceRow> Splitter::filling_part(const Remainder& rest) const
 {
     auto part = sized_part(rest, m_invoice.c_fpje());
-    if (!part || m_invoice.cents_with(*part) <= m_bounds.fpsx)
+    if (!part || bills_within_bound(*part))
         return part;
 
     // The rounding of the invoice's rows can leave less room than their sum suggests.
@@ -174,10 +186,9 @@ std::optional<InvoiceRow> Splitter::filling_part(const Remainder& rest) const
     // bound in cents, each try leaves it the room that it took, less what it billed too much, and
     // at least a cent less than before.
     const Decimal cent("0.01");
-    const Decimal bound = my_round(m_bounds.fpsx);
-    for (Decimal billed; part && (billed = m_invoice.cents_with(*part)) > bound;) {
-        filled =
-            std::max(filled, m_bounds.fpsx - net_amount(*part)) + std::max(billed - bound, cent);
+    for (Decimal billed; part && (billed = m_invoice.cents_with(*part)) > m_bound_in_cents;) {
+        filled = std::max(filled, m_bounds.fpsx - net_amount(*part))
+                 + std::max(billed - m_bound_in_cents, cent);
         if (filled >= m_bounds.fpsx)
             return std::nullopt;
         part = sized_part(rest, filled);
