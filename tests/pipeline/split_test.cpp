@@ -215,6 +215,10 @@ TEST(Split, TheLastPartIsCheckedAsItIsWritten)
         // amount, so the price stays.
         {"百望 不含税", "sl=5.0000001 dj=99999.99 je=499999.96 zk=0.01",
          times(4, "zk=0.00") + "sl=1.0000001 je=100000.00 dj=99999.99 zk=0.01"},
+        // Here the list's amount is 0.04 above what the quantity is worth, and with it the rest
+        // would pass the bound: it goes priced by its quantity, with the whole discount.
+        {"百望 不含税", "sl=5.0000001 dj=99999.99 je=500000.00 zk=0.02",
+         times(4, "zk=0.00") + "sl=1.0000001 je=100000.00 zk=0.02"},
     });
 }
 

@@ -141,10 +141,13 @@ bool Splitter::write_last_part(const Remainder& rest)
 
 /// A rest that no invoice could bill, such as a cent with as much discount, stays with the part
 /// before it: the bound is on the net amount, to which it adds nothing. The two are written as one
-/// row of the whole rest, so that the line bills what it did.
+/// row of the whole rest, so that the line bills what it did. Where the list gave the line more
+/// than its quantity is worth, by more than the bound leaves room for, the row is priced by its
+/// quantity, as any last part is, and still takes the whole discount and quantity.
 bool Splitter::write_with_its_rest(const Remainder& rest, const InvoiceRow& part)
 {
-    return rest.leaves_nothing_to_bill(part) && add_last_part(rest.whole_rest());
+    return rest.leaves_nothing_to_bill(part)
+           && (add_last_part(rest.whole_rest()) || add_last_part(rest.last_part()));
 }
 
 bool Splitter::add_last_part(InvoiceRow part)
