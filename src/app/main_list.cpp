@@ -99,7 +99,7 @@ MainList::MainList(WindowContext& window)
 {
     m_view.setModel(&m_model);
     m_view.horizontalHeader()->setResizeContentsPrecision(measured_rows);
-    m_view.resizeColumnsToContents();
+    fit_columns();
     for (const Field field : {Field::id, Field::email, Field::hszk, Field::zklv})
         m_view.hideColumn(int(field));
 }
