@@ -249,6 +249,26 @@ std::pair<QString, GivenLine> bound_rest_line(Dice& dice, const Settings& settin
     return given_line(settings, net, zk, slv, sl);
 }
 
+/// What the rows of one line add up to, with tax where the prices are.
+struct LineTotals
+{
+    Decimal sl;
+    Decimal amount;
+    Decimal discount;
+};
+
+LineTotals totals_of(const InvoiceRows& rows, PriceType djlx)
+{
+    const bool is_with_tax = djlx == PriceType::WithTax;
+    LineTotals totals;
+    for (const InvoiceRow& row : rows) {
+        totals.sl += row.sl;
+        totals.amount += is_with_tax ? row.hsje : row.je;
+        totals.discount += is_with_tax ? row.hszk : row.zk;
+    }
+    return totals;
+}
+
 /// The organizing pass, with table `main` as it holds the rows: amounts as doubles, which an
 /// issuing program rounds to cents line by line.
 class StoredInvoices : public testing::Test
@@ -316,24 +336,17 @@ protected:
     {
         Database database;
         const InvoiceRows rows = read_invoice_rows(database);
-        const bool is_with_tax = settings.djlx == PriceType::WithTax;
-        const bool keeps_quantity = settings.cflj_mode == SplitMode::UnitPrice;
-        Decimal sl, amount, discount;
-        for (const InvoiceRow& row : rows) {
-            if (keeps_quantity) { // each part shows the whole quantity
+        const LineTotals totals = totals_of(rows, settings.djlx);
+        if (settings.cflj_mode == SplitMode::UnitPrice) { // each part shows the whole quantity
+            for (const InvoiceRow& row : rows)
                 EXPECT_EQ(my_round(row.sl, 8), line.sl) << "row " << row.id;
-            }
-            sl += row.sl;
-            amount += is_with_tax ? row.hsje : row.je;
-            discount += is_with_tax ? row.hszk : row.zk;
-        }
-        if (!keeps_quantity) { // what the quantity is worth, to the cent
-            EXPECT_EQ(my_round(sl * rows.front().dj), my_round(line.sl * rows.front().dj));
+        } else { // what the quantity is worth, to the cent
+            EXPECT_EQ(my_round(totals.sl * rows.front().dj), my_round(line.sl * rows.front().dj));
         }
         const Decimal rounding = std::ssize(rows) * 0.01_d;
-        EXPECT_LE((amount - line.amount).abs(), rounding);
-        EXPECT_GE(discount, line.discount);
-        EXPECT_LE(discount, line.discount + rounding);
+        EXPECT_LE((totals.amount - line.amount).abs(), rounding);
+        EXPECT_GE(totals.discount, line.discount);
+        EXPECT_LE(totals.discount, line.discount + rounding);
     }
 
     /// Where the list leaves the last invoice more than it may bill, no last part could take the
@@ -444,15 +457,10 @@ TEST_F(StoredInvoices, TheLastCentOfALineEndsOnAnInvoiceThatBillsIt)
 
         Database database;
         const InvoiceRows rows = read_invoice_rows(database);
-        Decimal total_sl, total_hsje, total_hszk;
-        for (const InvoiceRow& row : rows) {
-            total_sl += row.sl;
-            total_hsje += row.hsje;
-            total_hszk += row.hszk;
-        }
-        EXPECT_EQ(my_round(total_sl, 8), sl);
-        EXPECT_EQ(total_hsje, hsje);
-        EXPECT_EQ(total_hszk, 0.01_d);
+        const LineTotals totals = totals_of(rows, PriceType::WithTax);
+        EXPECT_EQ(my_round(totals.sl, 8), sl);
+        EXPECT_EQ(totals.amount, hsje);
+        EXPECT_EQ(totals.discount, 0.01_d);
         EXPECT_GT(rows.back().sl, 0);
         EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), last_row);
     }
@@ -493,17 +501,13 @@ TEST_F(StoredInvoices, TheRestOfALineGoesWholeWithThePartBeforeIt)
         Database database;
         const InvoiceRows rows = read_invoice_rows(database);
         EXPECT_EQ(std::ssize(rows), invoices);
-        const bool is_with_tax = settings.djlx == PriceType::WithTax;
-        Decimal sl, total, total_discount;
-        for (const InvoiceRow& row : rows) {
+        for (const InvoiceRow& row : rows)
             EXPECT_EQ(my_round(row.je) - my_round(row.zk), bound) << "row " << row.id;
-            sl += row.sl;
-            total += is_with_tax ? row.hsje : row.je;
-            total_discount += is_with_tax ? row.hszk : row.zk;
-        }
-        EXPECT_EQ(my_round(sl, 8), Decimal(QString(line).section(' ', 0, 0).section('=', 1)));
-        EXPECT_EQ(my_round(total, 8), amount);
-        EXPECT_EQ(total_discount, discount);
+        const LineTotals totals = totals_of(rows, settings.djlx);
+        EXPECT_EQ(my_round(totals.sl, 8),
+                  Decimal(QString(line).section(' ', 0, 0).section('=', 1)));
+        EXPECT_EQ(my_round(totals.amount, 8), amount);
+        EXPECT_EQ(totals.discount, discount);
         EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), last_row);
     }
 }
