@@ -249,6 +249,47 @@ std::pair<QString, GivenLine> bound_rest_line(Dice& dice, const Settings& settin
     return given_line(settings, net, zk, slv, sl);
 }
 
+/// Settings without tax, in the quantity modes, whose parts of a fraction of a unit rarely bill
+/// their bound to the cent.
+QString worth_rest_choices(Dice& dice)
+{
+    return QStringList{
+        dice.one_of({"航信", "百望", "Ukey", "百望 电子", "航信 电子", "航信 收购"}), "不含税",
+        dice.one_of({"", "原数模式", "数量模式", "数量模式"}),
+        dice.one_of({"bb=10 low=100 up=100", "bb=1 low=99.99 up=75", "bb=1 low=100 up=90",
+                     "bb=10 low=95 up=100", "bb=100 low=90 up=100", "bb=10 low=99.99 up=33.33"}),
+        dice.one_of({"rows=1", "rows=8", "rows=100", "rows=2000"})}
+        .join(' ');
+}
+
+/// A line worth one to thirteen full invoices and one to five cents, with a discount of one to five
+/// cents, at a unit price above the bound. Each part is a fraction of a unit priced by its
+/// quantity, and their rounding leaves cents in the amount that the quantity no longer holds.
+std::pair<QString, GivenLine> worth_rest_line(Dice& dice, const Settings& settings)
+{
+    const Decimal fpsx = invoice_bounds(settings).fpsx;
+    const Decimal amount =
+        fpsx.rounded(2, Rounding::Down) * (1 + dice.below(13)) + Decimal(1 + dice.below(5)) / 100;
+    const Decimal zk = Decimal(1 + dice.below(5)) / 100;
+    const Decimal slv(dice.one_of({"0", "0.03", "0.13"}));
+    // From half a unit up to 12, and fewer units than the amount holds bounds.
+    const Decimal least("0.5");
+    const Decimal most = std::min(Decimal(12), amount / fpsx);
+    const Decimal sl =
+        (least + (most - least) * dice.below(1000) / 1000).rounded(3, Rounding::Down);
+    return given_line(settings, amount - zk, zk, slv, sl);
+}
+
+/// The value of the field `name` in a line of the notation.
+Decimal given_value(const QString& line, const QString& name)
+{
+    for (const QString& word : line.split(' ')) {
+        if (word.startsWith(name + '='))
+            return Decimal(word.section('=', 1));
+    }
+    throw Error("no " + name + " in " + line);
+}
+
 /// What the rows of one line add up to, with tax where the prices are.
 struct LineTotals
 {
@@ -399,6 +440,16 @@ protected:
         return true;
     }
 
+    /// Imports the list under the choices; gives the rows of `main` once they are checked.
+    InvoiceRows import_soundly(const char* choices, const char* list)
+    {
+        settings = settings_of(choices);
+        EXPECT_EQ(import(list), "");
+        expect_sound_table();
+        Database database;
+        return read_invoice_rows(database);
+    }
+
     static QString result_like(const QString& pattern)
     {
         Database database;
@@ -494,21 +545,57 @@ TEST_F(StoredInvoices, TheRestOfALineGoesWholeWithThePartBeforeIt)
     };
     for (const auto& [choices, line, invoices, bound, amount, discount, last_row] : cases) {
         SCOPED_TRACE(choices);
-        settings = settings_of(choices);
-        EXPECT_EQ(import(line), "");
-        expect_sound_table();
-
-        Database database;
-        const InvoiceRows rows = read_invoice_rows(database);
+        const InvoiceRows rows = import_soundly(choices, line);
         EXPECT_EQ(std::ssize(rows), invoices);
         for (const InvoiceRow& row : rows)
             EXPECT_EQ(my_round(row.je) - my_round(row.zk), bound) << "row " << row.id;
         const LineTotals totals = totals_of(rows, settings.djlx);
-        EXPECT_EQ(my_round(totals.sl, 8),
-                  Decimal(QString(line).section(' ', 0, 0).section('=', 1)));
+        EXPECT_EQ(my_round(totals.sl, 8), given_value(line, "sl"));
         EXPECT_EQ(my_round(totals.amount, 8), amount);
         EXPECT_EQ(totals.discount, discount);
         EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), last_row);
+    }
+}
+
+TEST_F(StoredInvoices, TheRestOfALineBillsWhatItsAmountStillHolds)
+{
+    // Each part is a fraction of a unit priced by its quantity, and their rounding leaves cents in
+    // the amount that the rest's quantity, worth a cent or two, no longer holds. The rest cannot
+    // join the full part before it, so it follows alone with those cents and its discount.
+    const struct
+    {
+        const char *choices, *line;
+        int invoices;
+        Decimal billed;
+        const char* last_row;
+    } cases[] = {
+        // Two parts of 99999.99 leave 0.02 of the amount, with the line's cent of discount.
+        {"百望 不含税 数量模式 bb=10 low=100 up=100 rows=100", "sl=1 je=200000.00 zk=0.01 slv=0", 3,
+         199999.99_d, "djh=3 je=0.02 zk=0.01"},
+        {"Ukey 不含税 bb=10 low=100 up=100 rows=100", "sl=1 je=200000.00 zk=0.01 slv=0", 3,
+         199999.99_d, "djh=3 je=0.02 zk=0.01"},
+        // Electronic invoices go to 百望: four parts of 7500.00 leave 0.04.
+        {"航信 电子 不含税 数量模式 bb=1 low=99.99 up=75 rows=1",
+         "sl=2 je=30000.04 zk=0.02 slv=0.13", 5, 30000.02_d, "djh=5 je=0.04 zk=0.02"},
+        // Nine parts of 9000.00 leave 0.03: the line needs a tenth invoice.
+        {"百望 不含税 数量模式 bb=1 low=100 up=90 rows=8", "sl=6 je=81000.03 zk=0.02 slv=0", 10,
+         81000.01_d, "djh=10 je=0.03 zk=0.02"},
+        // 航信's parts of 7500.0049999… bill 7500.00 each; the rest bills the cents they leave.
+        {"航信 收购 不含税 bb=1 low=99.99 up=75 rows=2000", "sl=2.012 je=30000.04 zk=0.02 slv=0.03",
+         5, 30000.02_d, "djh=5 je=0.04 zk=0.02"},
+    };
+    for (const auto& [choices, line, invoices, billed, last_row] : cases) {
+        SCOPED_TRACE(choices);
+        const InvoiceRows rows = import_soundly(choices, line);
+        EXPECT_EQ(rows.back().djh, QString::number(invoices));
+        Decimal line_billed;
+        for (const InvoiceRow& row : rows)
+            line_billed += my_round(row.je) - my_round(row.zk);
+        EXPECT_EQ(line_billed, billed);
+        const LineTotals totals = totals_of(rows, settings.djlx);
+        EXPECT_EQ(my_round(totals.sl, 8), given_value(line, "sl"));
+        EXPECT_EQ(totals.discount, given_value(line, "zk"));
+        EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), QString(last_row));
     }
 }
 
@@ -525,12 +612,13 @@ struct RandomList
 class RandomLists
 {
 public:
-    static constexpr int kinds = 4;
+    static constexpr int kinds = 5;
 
     explicit RandomLists(unsigned seed = 20'261'229)
         : m_dice(seed)
         , m_rest_dice(seed + 1)
         , m_bound_dice(seed + 2)
+        , m_worth_dice(seed + 3)
     {
     }
 
@@ -540,12 +628,15 @@ public:
         drawn.choices = kind == 0   ? full_invoice_choices(m_dice)
                         : kind == 1 ? random_choices(m_dice)
                         : kind == 2 ? cut_rest_choices(m_rest_dice)
-                                    : bound_rest_choices(m_bound_dice);
+                        : kind == 3 ? bound_rest_choices(m_bound_dice)
+                                    : worth_rest_choices(m_worth_dice);
         drawn.settings = settings_of(drawn.choices);
         if (kind == 2)
             std::tie(drawn.list, drawn.line) = cut_rest_line(m_rest_dice, drawn.settings);
         else if (kind == 3)
             std::tie(drawn.list, drawn.line) = bound_rest_line(m_bound_dice, drawn.settings);
+        else if (kind == 4)
+            std::tie(drawn.list, drawn.line) = worth_rest_line(m_worth_dice, drawn.settings);
         else
             drawn.list = kind == 0 ? full_invoice_list(m_dice, drawn.settings.djlx)
                                    : random_list(m_dice, drawn.settings.djlx);
@@ -556,6 +647,7 @@ private:
     Dice m_dice;
     Dice m_rest_dice;
     Dice m_bound_dice;
+    Dice m_worth_dice;
 };
 
 TEST_F(StoredInvoices, RandomListsGiveSoundInvoicesAsStored)
@@ -563,10 +655,11 @@ TEST_F(StoredInvoices, RandomListsGiveSoundInvoicesAsStored)
     RandomLists lists;
     int finished = 0;
     int moved_rests = 0;
-    constexpr int rounds = 1200;
+    constexpr int rounds = 1500;
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
-        // The first three kinds in turn, then lines cut at bounds that are hard to meet.
-        const RandomList drawn = lists.next(round < 900 ? round % 3 : 3);
+        // The first three kinds in turn, then lines cut at bounds that are hard to meet, then
+        // lines whose parts leave cents that their quantity no longer holds.
+        const RandomList drawn = lists.next(round < 900 ? round % 3 : round < 1200 ? 3 : 4);
         settings = drawn.settings;
         SCOPED_TRACE((drawn.choices + ": " + drawn.list).toStdString());
         if (organize(drawn.list).isEmpty()) {

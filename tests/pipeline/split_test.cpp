@@ -216,9 +216,10 @@ TEST(Split, TheLastPartIsCheckedAsItIsWritten)
         {"百望 不含税", "sl=5.0000001 dj=99999.99 je=499999.96 zk=0.01",
          times(4, "zk=0.00") + "sl=1.0000001 je=100000.00 dj=99999.99 zk=0.01"},
         // Here the list's amount is 0.04 above what the quantity is worth, and with it the rest
-        // would pass the bound: it goes priced by its quantity, with the whole discount.
+        // would pass the bound: the part goes alone, and the rest follows with what the line
+        // still holds of its amount, 0.05 less 0.02 of discount.
         {"百望 不含税", "sl=5.0000001 dj=99999.99 je=500000.00 zk=0.02",
-         times(4, "zk=0.00") + "sl=1.0000001 je=100000.00 zk=0.02"},
+         times(5, "sl=1 je=99999.99 zk=0.00") + "djh=6 sl=1E-7 je=0.05 zk=0.02"},
     });
 }
 

@@ -75,6 +75,7 @@ Remainder::Remainder(InvoiceRow line, const Settings& settings, StoredNumbers& s
     : m_settings(settings)
     , m_stored(stored)
     , m_line(std::move(line))
+    , m_unbilled(m_stored.cents(m_line.je))
 {
     const bool has_discount = m_line.zklv > 0;
     if (is_with_tax())
@@ -133,6 +134,7 @@ void Remainder::take(InvoiceRow& part)
     m_line.hsje -= part.hsje;
     m_line.zk -= part.zk;
     m_line.hszk -= part.hszk;
+    m_unbilled -= m_stored.cents(part.je);
     if (has_vanishing_quantity())
         part.sl += m_line.sl;
 }
@@ -144,6 +146,19 @@ bool Remainder::leaves_nothing_to_bill(InvoiceRow part) const
     Remainder rest = *this;
     rest.take(part);
     return rest.bills_nothing();
+}
+
+std::optional<InvoiceRow> Remainder::billable_rest_after(InvoiceRow part) const
+{
+    Remainder rest = *this;
+    rest.take(part);
+    // 航信's parts keep fractions of a cent that they do not bill, and the rest bills them.
+    if (!is_with_tax())
+        rest.m_line.je = rest.m_unbilled;
+    InvoiceRow last = rest.whole_rest();
+    if (m_stored.cents(last.je) <= m_stored.cents(last.zk))
+        return std::nullopt;
+    return last;
 }
 
 bool Remainder::bills_nothing() const

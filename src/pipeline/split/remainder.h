@@ -5,6 +5,8 @@
 #include "core/invoice_row.h"
 #include "core/settings.h"
 
+#include <optional>
+
 namespace velmo::fapiao {
 
 /// The refusal of a line that no invoice can take a part of.
@@ -43,6 +45,9 @@ public:
     /// Whether taking the part would leave a rest whose discount takes all of its amount, which
     /// no invoice could bill on its own.
     bool leaves_nothing_to_bill(InvoiceRow part) const;
+    /// The rest that taking the part would leave, as one part priced by what the line then still
+    /// holds of its amount; nothing where that would bill nothing.
+    std::optional<InvoiceRow> billable_rest_after(InvoiceRow part) const;
 
     /// Takes the part from the rest. Where the rest keeps only a cent, the part also takes the
     /// quantity left, which no invoice could show; the last part is then billed by its amount
@@ -67,6 +72,7 @@ private:
     const Settings& m_settings;
     StoredNumbers& m_stored;
     InvoiceRow m_line;
+    Decimal m_unbilled; ///< the line's amount in cents, less what the parts taken bill of it
 };
 
 } // namespace velmo::fapiao

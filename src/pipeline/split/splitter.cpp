@@ -36,9 +36,10 @@ private:
 
     // Each of these has finished the line when it returns true.
     bool write_last_part(const Remainder& rest);
-    bool write_with_its_rest(const Remainder& rest, const InvoiceRow& part);
+    bool write_filling_part(Remainder& rest, InvoiceRow part);
     bool move_whole(const InvoiceRow& line);
     bool add_last_part(InvoiceRow part);
+    void add_part(Remainder& rest, InvoiceRow part);
 
     /// The part that fills the open invoice; nothing when it has no room for one.
     std::optional<InvoiceRow> filling_part(const Remainder& rest) const;
@@ -109,10 +110,8 @@ void Splitter::cut(InvoiceRow line)
             return;
 
         if (auto part = filling_part(rest); part && my_round(part->je) > 0) {
-            if (write_with_its_rest(rest, *part))
+            if (write_filling_part(rest, std::move(*part)))
                 return;
-            rest.take(*part);
-            m_invoice.add(std::move(*part));
         } else if (m_invoice.is_empty()) {
             throw cannot_cut(rest.line());
         }
@@ -139,15 +138,37 @@ bool Splitter::write_last_part(const Remainder& rest)
     return m_invoice.amount_with(rest.line()) < m_bounds.fpsx && add_last_part(rest.last_part());
 }
 
-/// A rest that no invoice could bill, such as a cent with as much discount, stays with the part
-/// before it: the bound is on the net amount, to which it adds nothing. The two are written as one
-/// row of the whole rest, so that the line bills what it did. Where the list gave the line more
-/// than its quantity is worth, by more than the bound leaves room for, the row is priced by its
-/// quantity, as any last part is, and still takes the whole discount and quantity.
-bool Splitter::write_with_its_rest(const Remainder& rest, const InvoiceRow& part)
+/// Writes the part that fills the open invoice, and its rest with it or after it where that rest
+/// could bill nothing at its quantity's worth.
+bool Splitter::write_filling_part(Remainder& rest, InvoiceRow part)
 {
-    return rest.leaves_nothing_to_bill(part)
-           && (add_last_part(rest.whole_rest()) || add_last_part(rest.last_part()));
+    if (rest.leaves_nothing_to_bill(part)) {
+        // The bound is on the net amount, to which such a rest adds little or nothing: where the
+        // bound leaves room for it, the part takes it whole, amount, discount and quantity.
+        if (add_last_part(rest.whole_rest()))
+            return true;
+        // Each part is priced by its quantity, so their rounding can leave cents in the line's
+        // amount that its quantity no longer holds. The rest then follows the part alone, priced
+        // by what the line still holds of its amount, so that it bills those cents and not 0.00.
+        if (const std::optional<InvoiceRow> last = rest.billable_rest_after(part)) {
+            add_part(rest, std::move(part));
+            m_invoice.close();
+            return m_invoice.amount_with(*last) < m_bounds.fpsx && add_last_part(*last);
+        }
+        // Where even that bills nothing, the rest's discount goes to the part before it, whose net
+        // it only lowers. The row is priced by its quantity, as any last part is, and takes the
+        // whole discount and quantity.
+        if (add_last_part(rest.last_part()))
+            return true;
+    }
+    add_part(rest, std::move(part));
+    return false;
+}
+
+void Splitter::add_part(Remainder& rest, InvoiceRow part)
+{
+    rest.take(part);
+    m_invoice.add(std::move(part));
 }
 
 bool Splitter::add_last_part(InvoiceRow part)
