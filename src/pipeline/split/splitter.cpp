@@ -155,9 +155,9 @@ bool Splitter::write_filling_part(Remainder& rest, InvoiceRow part)
             m_invoice.close();
             return m_invoice.amount_with(*last) < m_bounds.fpsx && add_last_part(*last);
         }
-        // Where even that bills nothing, the rest's discount goes to the part before it, whose net
-        // it only lowers. The row is priced by its quantity, as any last part is, and takes the
-        // whole discount and quantity.
+        // Where even that bills nothing, the rest's discount goes to the part before it, as its
+        // quantity is worth no more. The row is priced by its quantity, as any last part is, and
+        // takes the whole discount and quantity.
         if (add_last_part(rest.last_part()))
             return true;
     }
