@@ -50,6 +50,13 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:QPlatformScreen\nleak:handleScreenAdded\nleak:libqoffscreen\nleak:libfontconfig\n";
 }
+
+/// The runtime's __tls_get_addr interceptor (GCC up to 13) may take a block for a stale glibc
+/// header as dynamic TLS, and the leak check at exit then dies reading it. Leaks are still found.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 int main(int argc, char* argv[])
