@@ -156,7 +156,7 @@ std::optional<InvoiceRow> Remainder::billable_rest_after(InvoiceRow part) const
     if (!is_with_tax())
         rest.m_line.je = rest.m_unbilled;
     InvoiceRow last = rest.whole_rest();
-    if (m_stored.cents(last.je) <= m_stored.cents(last.zk))
+    if (nets_nothing(last))
         return std::nullopt;
     return last;
 }
@@ -169,8 +169,12 @@ bool Remainder::bills_nothing() const
         return false;
     if (is_used_up()) // its cents would be dropped
         return my_round(amount) <= my_round(discount);
-    const InvoiceRow last = last_part();
-    return m_stored.cents(last.je) <= m_stored.cents(last.zk);
+    return nets_nothing(last_part());
+}
+
+bool Remainder::nets_nothing(const InvoiceRow& part) const
+{
+    return m_stored.cents(part.je) <= m_stored.cents(part.zk);
 }
 
 bool Remainder::has_vanishing_quantity() const

@@ -60,6 +60,8 @@ private:
     /// Whether the rest has an amount but a quantity worth less than a cent at its price.
     bool has_vanishing_quantity() const;
     bool bills_nothing() const;
+    /// Whether the part's discount takes all of its amount, in cents as stored.
+    bool nets_nothing(const InvoiceRow& part) const;
 
     /// The `je` of the last part.
     Decimal last_amount() const;
