@@ -296,6 +296,7 @@ struct LineTotals
     Decimal sl;
     Decimal amount;
     Decimal discount;
+    Decimal billed; ///< what the invoices bill of it without tax, in cents line by line
 };
 
 LineTotals totals_of(const InvoiceRows& rows, PriceType djlx)
@@ -306,6 +307,7 @@ LineTotals totals_of(const InvoiceRows& rows, PriceType djlx)
         totals.sl += row.sl;
         totals.amount += is_with_tax ? row.hsje : row.je;
         totals.discount += is_with_tax ? row.hszk : row.zk;
+        totals.billed += my_round(row.je) - my_round(row.zk);
     }
     return totals;
 }
@@ -588,11 +590,8 @@ TEST_F(StoredInvoices, TheRestOfALineBillsWhatItsAmountStillHolds)
         SCOPED_TRACE(choices);
         const InvoiceRows rows = import_soundly(choices, line);
         EXPECT_EQ(rows.back().djh, QString::number(invoices));
-        Decimal line_billed;
-        for (const InvoiceRow& row : rows)
-            line_billed += my_round(row.je) - my_round(row.zk);
-        EXPECT_EQ(line_billed, billed);
         const LineTotals totals = totals_of(rows, settings.djlx);
+        EXPECT_EQ(totals.billed, billed);
         EXPECT_EQ(my_round(totals.sl, 8), given_value(line, "sl"));
         EXPECT_EQ(totals.discount, given_value(line, "zk"));
         EXPECT_EQ(written_like(last_row, InvoiceRows{rows.back()}), QString(last_row));
