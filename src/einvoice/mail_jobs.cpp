@@ -9,11 +9,6 @@ namespace velmo {
 
 namespace {
 
-/// Stands in an invoice's row while its mail is under way, and so stays there when the outcome
-/// cannot be stored or the program dies.
-constexpr auto unconfirmed_tip =
-    "邮件可能已发出，不再自动发送。请核实，需要时选中此发票，点击“发送邮件”。";
-
 void tell(const QString& text, const Reporter& report)
 {
     report({ReportCode::Notice, text});
@@ -23,6 +18,13 @@ void tell(const QString& text, const Reporter& report)
 QString mail_line(const InvoiceRecord& invoice, const QString& outcome)
 {
     return QString("收件人:%1,附件:%2。%3").arg(invoice.email, invoice.pdf_name(), outcome);
+}
+
+QString mail_line(const InvoiceRecord& invoice, MailOutcome outcome)
+{
+    if (outcome == MailOutcome::Unknown)
+        return mail_line(invoice, unconfirmed_tip);
+    return mail_line(invoice, outcome == MailOutcome::Sent ? "发送成功。" : "发送失败。");
 }
 
 Value stored_tip(Database& database, const InvoiceRecord& invoice)
@@ -37,7 +39,8 @@ void store_tip(Database& database, const InvoiceRecord& invoice, const Value& ti
                      {tip, invoice.fpqqlsh});
 }
 
-/// No mail leaves unless its row has been marked first.
+/// No mail leaves unless its row has been marked first. The mark stays where the outcome never
+/// became known, or could not be stored.
 MailResult mark_and_send(const Mailer& mailer, const InvoiceRecord& invoice, Database& database)
 {
     const Value earlier_tip = stored_tip(database, invoice);
@@ -59,11 +62,11 @@ void mail_invoice(const Mailer& mailer, const InvoiceRecord& invoice, Database& 
     }
 
     const MailResult result = mark_and_send(mailer, invoice, database);
-    const QString line = mail_line(invoice, result.is_sent ? "发送成功。" : "发送失败。");
+    const QString line = mail_line(invoice, result.outcome);
     try { // the row before the log, which may fail too
         database.execute(
             "UPDATE invoice SET email_send_result = ?, email_send_tip = ? WHERE fpqqlsh = ?",
-            {qint64(result.is_sent), result.tip, invoice.fpqqlsh});
+            {qint64(result.is_sent()), result.tip, invoice.fpqqlsh});
     } catch (const Error& error) {
         tell(line, report);
         throw Refusal(line + "\n【操作中断】发送结果未能保存：" + error.text());

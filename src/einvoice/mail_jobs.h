@@ -24,7 +24,7 @@ std::vector<InvoiceRecord> unsent_invoices();
 
 /// The step that the automatic jobs share: mails the stored PDF, and records the outcome in the
 /// invoice's row, in a progress line and in the mail log. An invoice whose last mail has no
-/// recorded outcome is reported instead: only the operator may send that one again.
+/// known outcome is reported instead: only the operator may send that one again.
 void mail_invoice_once(const Mailer& mailer, const InvoiceRecord& invoice, Database& database,
                        const Reporter& report);
 

@@ -57,7 +57,9 @@ MailResult submit(const Mailer& mailer, SmtpRequest request, const QString& atta
 
     const SmtpOutcome outcome = mailer.smtp(request);
     if (outcome == SmtpOutcome::Accepted)
-        return {.is_sent = true, .tip = "邮件发送成功"};
+        return {.outcome = MailOutcome::Sent, .tip = "邮件发送成功"};
+    if (outcome == SmtpOutcome::Unknown)
+        return {.outcome = MailOutcome::Unknown, .tip = unconfirmed_tip};
     if (outcome == SmtpOutcome::LoginFailed)
         return {.tip = login_tip};
     return {.tip = request.message ? "邮件发送失败" : "附件文件不存在：" + attachment};

@@ -28,11 +28,23 @@ struct Mailer
     SmtpCall smtp = smtp_call;
 };
 
+enum class MailOutcome {
+    NotSent,
+    Sent,
+    Unknown, ///< the server took the message but gave no answer to it
+};
+
+/// The tip of a mail that may have gone out. It stands in the invoice's row while the mail is under
+/// way, and stays there when its outcome never became known.
+inline constexpr auto unconfirmed_tip =
+    "邮件可能已发出，不再自动发送。请核实，需要时选中此发票，点击“发送邮件”。";
+
 struct MailResult
 {
-    bool is_sent = false;
+    MailOutcome outcome = MailOutcome::NotSent;
     QString tip; ///< for the user
 
+    bool is_sent() const { return outcome == MailOutcome::Sent; }
     bool operator==(const MailResult&) const = default;
 };
 

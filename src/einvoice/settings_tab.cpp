@@ -119,7 +119,7 @@ void InvoiceSettingsTab::send_test_email()
         throw Refusal("请把邮件参数填写完整。");
 
     test.mailbox.message_body += "测试邮件无附件。";
-    msgbox(m_window.widget(), send_email(test, test.mailbox.sender).is_sent
+    msgbox(m_window.widget(), send_email(test, test.mailbox.sender).is_sent()
                                   ? "发件箱测试成功。"
                                   : "【注意】发件箱自测失败。请检查设置 发件箱配置。");
 }

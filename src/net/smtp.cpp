@@ -26,6 +26,8 @@ struct Dialogue
     int ready_replies = 0;
     bool is_logged_in = false;
     int bytes_sent = 0;
+    bool is_message_out = false; ///< to its last byte; libcurl ends it with the final "."
+    bool is_message_answered = false;
 
     static Dialogue& of(void* self) { return *static_cast<Dialogue*>(self); }
 
@@ -35,6 +37,7 @@ struct Dialogue
         const std::string_view line(data, size);
         dialogue.ready_replies += line.starts_with(service_ready) ? 1 : 0;
         dialogue.is_logged_in |= line.starts_with(login_accepted);
+        dialogue.is_message_answered |= dialogue.is_message_out;
         dialogue.last_progress = Clock::now();
         return size;
     }
@@ -54,6 +57,7 @@ struct Dialogue
             dialogue.request.message.value_or(QByteArray()).mid(dialogue.bytes_sent, int(room));
         std::ranges::copy(piece, buffer);
         dialogue.bytes_sent += piece.size();
+        dialogue.is_message_out |= piece.isEmpty();
         dialogue.last_progress = Clock::now();
         return piece.size();
     }
@@ -128,6 +132,9 @@ SmtpOutcome smtp_call(const SmtpRequest& request)
     const CURLcode result = transfer.perform();
     if (result == CURLE_OK)
         return SmtpOutcome::Accepted;
+    // The server may have taken it: it has minutes to answer, and a line may drop after it did.
+    if (dialogue.is_message_out && !dialogue.is_message_answered)
+        return SmtpOutcome::Unknown;
     if (dialogue.is_logged_in)
         return SmtpOutcome::NotSent;
     if (failed_in_set_up(transfer, dialogue)) {

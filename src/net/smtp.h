@@ -32,6 +32,7 @@ struct SmtpRequest
 enum class SmtpOutcome {
     LoginFailed, ///< anything from the greeting to the login
     NotSent,     ///< logged in, but no message was accepted
+    Unknown,     ///< the whole message went out, and no answer to it came back
     Accepted,    ///< whatever becomes of the QUIT
 };
 

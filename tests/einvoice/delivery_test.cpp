@@ -259,6 +259,55 @@ TEST_F(Delivery, UnsentInvoicesAreMailedLaterAndOnlyOnce)
     EXPECT_THAT(mail_server.mails(), SizeIs(1));
 }
 
+TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
+{
+    using Fault = SmtpServer::Fault;
+    const QString unknown =
+        "邮件可能已发出，不再自动发送。请核实，需要时选中此发票，点击“发送邮件”。";
+    const struct
+    {
+        Fault fault;
+        QString state;
+        QString line_end;
+        bool is_sent_again;
+    } cases[] = {
+        {Fault::HangUpAfterMessage, "0|" + unknown, unknown, false},
+        {Fault::SilentAfterMessage, "0|" + unknown, unknown, false},
+        {Fault::RefuseMessage, "0|邮件发送失败", "发送失败。", true},
+        {Fault::DeferMessage, "0|邮件发送失败", "发送失败。", true},
+        {Fault::HangUpAtQuit, "1|邮件发送成功", "发送成功。", false},
+    };
+    download_job.mailer.smtp = [port = mail_server.port()](SmtpRequest request) {
+        request.port = port;
+        request.timeout = 2s;
+        return smtp_call(request);
+    };
+
+    int number = 0;
+    for (const auto& [fault, state, line_end, is_sent_again] : cases) {
+        const SampleInvoice invoice(++number, "甲");
+        invoice.issue("a@example.com");
+        mail_server.set_fault(fault);
+        download();
+        EXPECT_EQ(mail_states().last(), state) << number;
+        EXPECT_EQ(lines.last(), "收件人:a@example.com,附件:044032100111_0000000"
+                                    + QString::number(number) + "_甲.pdf。" + line_end);
+        EXPECT_EQ(logged("日志/邮件日志.txt").last(), lines.last());
+
+        mail_server.set_fault(Fault::None);
+        const std::size_t mails = mail_server.mails().size();
+        mail_the_rest();
+        EXPECT_EQ(mail_server.mails().size() - mails, is_sent_again ? 1 : 0) << number;
+    }
+
+    // The operator's own command sends them.
+    const std::vector<InvoiceRecord> unknowns = unsent_invoices();
+    ASSERT_THAT(unknowns, SizeIs(2));
+    for (const InvoiceRecord& invoice : unknowns)
+        run(send_invoice_email, {download_job.mailer, {invoice}});
+    EXPECT_THAT(mail_states(), testing::Each(QString("1|邮件发送成功")));
+}
+
 TEST_F(Delivery, MailIsRecordedEvenWhenItCannotBeLogged)
 {
     SampleInvoice(1, "甲").issue("a@example.com");

@@ -26,7 +26,7 @@ TEST_F(MailRules, PortChoosesTheTlsMode)
                                            {"587", 587, TlsMode::StartTls},
                                            {" ４６５ ", 465, TlsMode::Implicit}}) {
         mailer.mailbox.smtp_port = typed;
-        ASSERT_TRUE(send_email(mailer, "　zhang.san＠example.com ").is_sent);
+        ASSERT_TRUE(send_email(mailer, "　zhang.san＠example.com ").is_sent());
         EXPECT_EQ(calls.back().port, port);
         EXPECT_EQ(calls.back().tls, tls);
     }
@@ -64,9 +64,10 @@ TEST(MailSender, TipsFollowTheDialogue)
     mailer.mailbox.smtp_port = "587";
 
     server.set_fault(SmtpServer::Fault::HangUpAtQuit);
-    EXPECT_EQ(send_email(mailer, "a@example.com"), (MailResult{true, "邮件发送成功"}));
+    EXPECT_EQ(send_email(mailer, "a@example.com"), (MailResult{MailOutcome::Sent, "邮件发送成功"}));
     server.set_fault(SmtpServer::Fault::RefuseRecipient);
-    EXPECT_EQ(send_email(mailer, "a@example.com"), (MailResult{false, "邮件发送失败"}));
+    EXPECT_EQ(send_email(mailer, "a@example.com"),
+              (MailResult{MailOutcome::NotSent, "邮件发送失败"}));
     server.set_fault(SmtpServer::Fault::None);
     EXPECT_EQ(send_email(mailer, "a@example.com", "无.pdf").tip, "附件文件不存在：无.pdf");
     mailer.mailbox.client_password = "wrong";

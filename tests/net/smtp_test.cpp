@@ -83,11 +83,16 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
              {Fault::NoAuth, SmtpOutcome::LoginFailed},
              {Fault::RefuseRecipient, SmtpOutcome::NotSent},
              {Fault::RefuseMessage, SmtpOutcome::NotSent},
+             {Fault::DeferMessage, SmtpOutcome::NotSent},
+             {Fault::HangUpAfterMessage, SmtpOutcome::Unknown},
              {Fault::HangUpAtQuit, SmtpOutcome::Accepted},
          }) {
+        const std::size_t mails = server.mails().size();
+        const bool is_message_taken =
+            outcome == SmtpOutcome::Unknown || outcome == SmtpOutcome::Accepted;
         server.set_fault(fault);
         EXPECT_EQ(smtp_call(request), outcome) << int(fault);
-        EXPECT_EQ(server.mails().size(), outcome == SmtpOutcome::Accepted ? 1 : 0);
+        EXPECT_EQ(server.mails().size() - mails, is_message_taken ? 1 : 0);
     }
 
     server.set_fault(Fault::None);
@@ -95,7 +100,7 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
     EXPECT_EQ(smtp_call(request), SmtpOutcome::NotSent);
     request.password = "wrong";
     EXPECT_EQ(smtp_call(request), SmtpOutcome::LoginFailed);
-    EXPECT_EQ(server.mails().size(), 1);
+    EXPECT_EQ(server.mails().size(), 2);
 }
 
 TEST_P(Smtp, SilentServerIsGivenUp)
@@ -103,6 +108,7 @@ TEST_P(Smtp, SilentServerIsGivenUp)
     request.timeout = 3s;
     for (const auto& [fault, outcome] : {std::pair{Fault::SilentAtEhlo, SmtpOutcome::LoginFailed},
                                          {Fault::SilentAtRecipient, SmtpOutcome::NotSent},
+                                         {Fault::SilentAfterMessage, SmtpOutcome::Unknown},
                                          {Fault::SilentAtQuit, SmtpOutcome::Accepted}}) {
         server.set_fault(fault);
         EXPECT_EQ(smtp_call(request), outcome) << int(fault);

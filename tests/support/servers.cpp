@@ -138,7 +138,10 @@ void SmtpServer::set_fault(Fault fault)
                                "silent at ehlo",
                                "refuse recipient",
                                "refuse message",
+                               "defer message",
                                "silent at recipient",
+                               "hang up after message",
+                               "silent after message",
                                "hang up at quit",
                                "silent at quit"};
     instruct({{"fault", names.at(std::size_t(fault))}});

@@ -106,7 +106,10 @@ public:
         SilentAtEhlo,
         RefuseRecipient,
         RefuseMessage,
+        DeferMessage,
         SilentAtRecipient,
+        HangUpAfterMessage,
+        SilentAfterMessage,
         HangUpAtQuit,
         SilentAtQuit,
     };

@@ -46,9 +46,11 @@ class Handler:
         await stay_silent_if("silent at quit")
         return "221 Bye"
 
-    async def handle_DATA(self, _server, _session, envelope):
+    async def handle_DATA(self, server, _session, envelope):
         if has_fault("refuse message"):
             return "554 Refused"
+        if has_fault("defer message"):
+            return "451 Try again later"
         message = email.message_from_bytes(envelope.content, policy=email.policy.strict)
         attachment = next(message.iter_attachments(), None)
         loopback.record(
@@ -61,6 +63,10 @@ class Handler:
             attachment_name=attachment and attachment.get_filename(),
             attachment=attachment and attachment.get_content(),
         )
+        # The mail is in, but the client never learns it.
+        if has_fault("hang up after message"):
+            server.transport.abort()
+        await stay_silent_if("silent after message")
         return "250 OK"
 
 
