@@ -103,9 +103,9 @@ protected:
         replace_main(database, stored_lines(defaults + list.replace(" | ", " | " + defaults)));
     }
 
-    QString generate() const
+    QString generate(int second = 7) const
     {
-        return gen_fp_xml(settings, "salt", QDateTime(QDate(2026, 3, 4), QTime(15, 6, 7)));
+        return gen_fp_xml(settings, "salt", QDateTime(QDate(2026, 3, 4), QTime(15, 6, second)));
     }
 
     static QStringList names_in(const QString& folder)
@@ -137,14 +137,51 @@ TEST_F(Output, ReplacesTheImportFilesAndKeepsCopies)
               "1060105020000000000,,1060105020000000000,");
 }
 
+TEST_F(Output, NoTwoRunsShareASerialANameOrACopy)
+{
+    fill("je=1");
+    ensure_folder("导入文件");
+    const auto run_at = [&](int second, const QByteArray& note) {
+        write_bytes("导入文件/note.txt", note);
+        generate(second);
+        return names_in("导入文件").first();
+    };
+    EXPECT_EQ(run_at(7, "a"), "2603041506070000001-甲.xml");
+    EXPECT_EQ(run_at(7, "a"), "2603041506080000001-甲.xml"); // in the same second
+    EXPECT_EQ(run_at(6, "b"), "2603041506060000001-甲.xml"); // the clock set back
+    EXPECT_EQ(run_at(7, "a"), "2603041506090000001-甲.xml");
+
+    QStringList copies;
+    for (const QString& name : names_in("历史单张发票数据"))
+        copies << name + ' ' + texts_of("Djh", read_bytes("历史单张发票数据/" + name));
+    EXPECT_THAT(copies, ElementsAre("2603041506060000001-甲.xml 2603041506060000001",
+                                    "2603041506070000001-甲.xml 2603041506070000001",
+                                    "2603041506080000001-甲.xml 2603041506080000001",
+                                    "2603041506090000001-甲.xml 2603041506090000001",
+                                    "note (2).txt ", "note.txt "));
+    EXPECT_EQ(read_bytes("历史单张发票数据/note.txt"), "a");
+    EXPECT_EQ(read_bytes("历史单张发票数据/note (2).txt"), "b");
+
+    // Either kind's copies count, and so does a request's row without its copy.
+    settings.kplx = InvoiceKind::Electronic;
+    generate(9);
+    QDir("历史单张发票数据").removeRecursively();
+    QDir("历史单张电子发票数据").removeRecursively();
+    generate(10);
+    EXPECT_THAT(Database().rows("SELECT fpqqlsh FROM invoice"),
+                ElementsAre(Values{"2603041506100000001"}, Values{"2603041506110000001"}));
+}
+
 TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
 {
     fill("je=1");
-    ensure_folder("历史单张发票数据/2603041506070000001-甲.xml"); // cannot be written
+    ensure_folder("导入文件");
+    write_bytes("导入文件/note.txt", "note");
+    ensure_folder("历史单张发票数据/note.txt"); // cannot be written
 
     EXPECT_THAT([&] { generate(); },
                 testing::ThrowsMessage<Refusal>(testing::HasSubstr("请勿重复生成")));
-    EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml"));
+    EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml", "note.txt"));
 }
 
 TEST_F(Output, EveryRequestFileHasItsRecordAndNoOtherRecordStays)

@@ -84,6 +84,51 @@ qint64 record_request(Database& database, const QString& serial, const InvoiceRo
     return database.last_insert_id();
 }
 
+QString serial_number(const QString& djh_time, const InvoiceRow& head)
+{
+    return djh_time + padded_number(head.djh, serial_djh_length);
+}
+
+/// The names of the history copies of both kinds, in name order.
+QStringList history_names()
+{
+    QStringList names;
+    for (const QString folder : {paths::paper_history, paths::electronic_history}) {
+        if (QFileInfo(folder).isDir())
+            names << list_folder(folder);
+    }
+    names.sort();
+    return names;
+}
+
+bool names_a_copy(const QStringList& sorted_names, const QString& serial)
+{
+    const QString prefix = serial + '-';
+    const auto next = std::lower_bound(sorted_names.begin(), sorted_names.end(), prefix);
+    return next != sorted_names.end() && next->startsWith(prefix);
+}
+
+/// The run's stamp: the clock's second, or the first after it that gives no serial in use, so that
+/// two runs in one second, or after the clock was set back, share no serial, file or copy. A serial
+/// is in use once a request row or a history copy bears it.
+QString djh_time_for(Database& database, const InvoiceRows& rows, const QDateTime& now)
+{
+    const QStringList copies = history_names();
+    for (QDateTime second = now;; second = second.addSecs(1)) {
+        const QString djh_time = QLocale::c().toString(second, "yyMMddHHmmss");
+        QSet<QString> used;
+        for (const Values& row : database.rows(
+                 "SELECT fpqqlsh FROM invoice WHERE substr(fpqqlsh, 1, 12) = ?", {djh_time}))
+            used.insert(to_text(row.front()));
+        const auto is_free = [&](const DocumentRun document) {
+            const QString serial = serial_number(djh_time, document.front());
+            return !used.contains(serial) && !names_a_copy(copies, serial);
+        };
+        if (std::ranges::all_of(document_runs(std::span(rows)), is_free))
+            return djh_time;
+    }
+}
+
 /// Makes the files in memory and stores the rows of the requests, so that the issuing program can
 /// never take a request that Velmo has no record of.
 std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& rows,
@@ -94,7 +139,7 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     Transaction transaction(database);
     for (const DocumentRun document : document_runs(std::span(rows))) {
         const InvoiceRow& head = document.front();
-        const QString serial = djh_time + padded_number(head.djh, serial_djh_length);
+        const QString serial = serial_number(djh_time, head);
         const QString name = serial + '-' + without_file_name_characters(head.gfmc) + ".xml";
         if (settings.kplx == InvoiceKind::Electronic) {
             const ElectronicRequest request = gen_single_dz_xml(document, serial, settings);
@@ -122,17 +167,32 @@ void write_import_files(Database& database, const std::vector<ImportFile>& files
     }
 }
 
+/// Keeps `content` under `name`, unless a copy of it is there already. An older copy of other
+/// content stays, and this one goes beside it, as "name (2).ext".
+void keep_copy(const QDir& history, const QString& name, const QByteArray& content)
+{
+    const QString extension = exact_extension(name);
+    const QString stem = name.chopped(extension.size());
+    QString path = history.filePath(name);
+    for (int number = 2; QFileInfo::exists(path); ++number) {
+        if (read_bytes(path) == content)
+            return;
+        path = history.filePath(QString("%1 (%2)%3").arg(stem, QString::number(number), extension));
+    }
+    write_bytes(path, content);
+}
+
 void write_history(const QDir& history, const std::vector<ImportFile>& files)
 try {
     // From memory: the issuing program may already have taken some of them.
     QSet<QString> written;
     for (const ImportFile& file : files) {
-        write_bytes(history.filePath(file.name), file.content);
+        keep_copy(history, file.name, file.content);
         written.insert(file.name);
     }
     for (const QString& path : files_in(paths::imports)) {
         if (const QString name = QFileInfo(path).fileName(); !written.contains(name))
-            write_bytes(history.filePath(name), read_bytes(path));
+            keep_copy(history, name, read_bytes(path));
     }
 } catch (const Error& error) {
     // Taken for a failed run, it would be repeated, and every invoice issued twice.
@@ -161,7 +221,7 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     Database database;
     const InvoiceRows rows = checked_list(database, settings);
     const Totals totals = read_totals(database, settings.djlx);
-    const QString djh_time = QLocale::c().toString(now, "yyMMddHHmmss");
+    const QString djh_time = djh_time_for(database, rows, now);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
     write_import_files(database, files);
     write_history(history_dir, files);
