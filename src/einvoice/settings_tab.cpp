@@ -28,7 +28,9 @@ InvoiceSettingsTab::InvoiceSettingsTab(WindowContext& window, SmtpCall smtp)
                                       {m_form.lineEdit_5, &KeptFields::smtp_port},
                                       {m_form.lineEdit_6, &KeptFields::client_password},
                                       {m_form.lineEdit_7, &KeptFields::subject}}) {
-        connect(edit, &QLineEdit::textChanged, this, [this, field] { m_kept.*field = false; });
+        // A copy, since Clang before 16 cannot capture a structured binding itself.
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, field = field] { m_kept.*field = false; });
     }
     connect(m_form.plainTextEdit, &QPlainTextEdit::textChanged, this,
             [this] { m_kept.message_body = false; });
