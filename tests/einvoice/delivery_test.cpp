@@ -279,7 +279,7 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
     };
     download_job.mailer.smtp = [port = mail_server.port()](SmtpRequest request) {
         request.port = port;
-        request.timeout = 2s;
+        request.timeout = 3s;
         return smtp_call(request);
     };
 
