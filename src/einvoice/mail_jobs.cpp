@@ -123,7 +123,7 @@ void mail_invoice_once(const Mailer& mailer, const InvoiceRecord& invoice, Datab
                        const Reporter& report)
 {
     if (to_text(stored_tip(database, invoice)) == unconfirmed_tip)
-        tell(mail_line(invoice, unconfirmed_tip), report);
+        tell(mail_line(invoice, MailOutcome::Unknown), report);
     else
         mail_invoice(mailer, invoice, database, report);
 }
