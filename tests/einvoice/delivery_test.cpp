@@ -277,10 +277,9 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
         {Fault::DeferMessage, "0|邮件发送失败", "发送失败。", true},
         {Fault::HangUpAtQuit, "1|邮件发送成功", "发送成功。", false},
     };
-    download_job.mailer.smtp = [port = mail_server.port()](SmtpRequest request) {
-        request.port = port;
+    download_job.mailer.smtp = [call = smtp_call_to(mail_server)](SmtpRequest request) {
         request.timeout = 3s;
-        return smtp_call(request);
+        return call(request);
     };
 
     int number = 0;
