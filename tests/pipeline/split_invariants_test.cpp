@@ -611,8 +611,6 @@ struct RandomList
 class RandomLists
 {
 public:
-    static constexpr int kinds = 5;
-
     explicit RandomLists(unsigned seed = 20'261'229)
         : m_dice(seed)
         , m_rest_dice(seed + 1)

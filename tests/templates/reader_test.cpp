@@ -170,7 +170,7 @@ TEST_F(CustomReader, TheJobReplacesTheListWholeOrNotAtAll)
     EXPECT_THAT(run("text.xls").text, HasText("错误：请检查excel文件内容是否正常，"));
     database.execute("CREATE TRIGGER full BEFORE INSERT ON main WHEN NEW.spmc = '乙' "
                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_EQ(run("list.xls"), WorkerReport(ReportCode::Stopped, "disk full"));
+    EXPECT_EQ(run("list.xls"), (WorkerReport{ReportCode::Stopped, "disk full"}));
     EXPECT_EQ(written_like("spmc=", read_stored_rows(database)), "spmc=旧");
 
     database.execute("DROP TRIGGER full");
