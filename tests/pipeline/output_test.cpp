@@ -170,6 +170,13 @@ TEST_F(Output, NoTwoRunsShareASerialANameOrACopy)
     generate(10);
     EXPECT_THAT(Database().rows("SELECT fpqqlsh FROM invoice"),
                 ElementsAre(Values{"2603041506100000001"}, Values{"2603041506110000001"}));
+
+    // Windows takes two names that differ only in case for one.
+    settings.kplx = InvoiceKind::Paper;
+    fill("djh=a je=1");
+    ensure_folder("历史单张发票数据");
+    write_bytes("历史单张发票数据/260304150612000000A-乙.xml", "");
+    EXPECT_EQ(run_at(12, "a"), "260304150613000000a-甲.xml");
 }
 
 TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
@@ -220,6 +227,10 @@ TEST_F(Output, RefusesBeforeAnyFileIsWritten)
         {"je=1 | djh=/../../x",
          "生成失败：单据号/../../x含有文件名不允许的字符，请修改后重新导入。"},
         {"je=1 | djh=01", "导入失败。\n原因：在模板中，存在重复的单据号:01。\n请检查修改。"},
+        {"gfmc=2-甲 je=1 | djh=0000001-2",
+         "生成失败：单据号1（购方2-甲）和单据号0000001-2（购方甲）的xml文件同名，"
+         "请修改单据号或购方名称后重新导入。"},
+        {"djh=A je=1 | djh=a", "单据号A（购方甲）和单据号a（购方甲）的xml文件同名"},
         {"je=1 | spmc=it's spbm=9 | spmc=笔 spbm=", "正确的商品编码。\n[\"it's\", '笔']"},
     };
     for (const auto& [list, message] : cases) {

@@ -8,6 +8,7 @@
 #include "pipeline/totals.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -48,6 +49,33 @@ void remove_old_import_files()
     }
 }
 
+QString serial_number(const QString& djh_time, const InvoiceRow& head)
+{
+    return djh_time + padded_number(head.djh, serial_djh_length);
+}
+
+QString import_file_name(const QString& serial, const InvoiceRow& head)
+{
+    return serial + '-' + without_file_name_characters(head.gfmc) + ".xml";
+}
+
+/// Refuses two documents whose files would replace one another, as "1" of buyer "2-甲" and
+/// "0000001-2" of buyer "甲" would. All names of a run share the stamp, so it can be left out.
+void check_file_names(const InvoiceRows& rows)
+{
+    QHash<QString, const InvoiceRow*> heads;
+    for (const DocumentRun document : document_runs(std::span(rows))) {
+        const InvoiceRow& head = document.front();
+        const QString key = windows_name_key(import_file_name(serial_number("", head), head));
+        if (const InvoiceRow* other = heads.value(key)) {
+            throw Refusal(QString("生成失败：单据号%1（购方%2）和单据号%3（购方%4）的xml文件同名，"
+                                  "请修改单据号或购方名称后重新导入。")
+                              .arg(other->djh, other->gfmc, head.djh, head.gfmc));
+        }
+        heads.insert(key, &head);
+    }
+}
+
 InvoiceRows checked_list(Database& database, const Settings& settings)
 {
     InvoiceRows rows = read_list(database);
@@ -59,7 +87,8 @@ InvoiceRows checked_list(Database& database, const Settings& settings)
     if (has_deduction(rows) && std::ranges::any_of(rows, [](auto& row) { return row.xh > 1; }))
         throw Refusal(fapiao::mixed_deduction_message);
     check_file_name_characters(rows);
-    check_document_numbers(rows, serial_djh_length); // "1" and "01" would share a file
+    check_document_numbers(rows, serial_djh_length); // "1" and "01" would share a serial
+    check_file_names(rows);
     return rows;
 }
 
@@ -84,12 +113,7 @@ qint64 record_request(Database& database, const QString& serial, const InvoiceRo
     return database.last_insert_id();
 }
 
-QString serial_number(const QString& djh_time, const InvoiceRow& head)
-{
-    return djh_time + padded_number(head.djh, serial_djh_length);
-}
-
-/// The names of the history copies of both kinds, in name order.
+/// The names of the history copies of both kinds, as Windows tells them apart, in order.
 QStringList history_names()
 {
     QStringList names;
@@ -97,6 +121,8 @@ QStringList history_names()
         if (QFileInfo(folder).isDir())
             names << list_folder(folder);
     }
+    for (QString& name : names)
+        name = windows_name_key(name);
     names.sort();
     return names;
 }
@@ -122,7 +148,7 @@ QString djh_time_for(Database& database, const InvoiceRows& rows, const QDateTim
             used.insert(to_text(row.front()));
         const auto is_free = [&](const DocumentRun document) {
             const QString serial = serial_number(djh_time, document.front());
-            return !used.contains(serial) && !names_a_copy(copies, serial);
+            return !used.contains(serial) && !names_a_copy(copies, windows_name_key(serial));
         };
         if (std::ranges::all_of(document_runs(std::span(rows)), is_free))
             return djh_time;
@@ -140,7 +166,7 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     for (const DocumentRun document : document_runs(std::span(rows))) {
         const InvoiceRow& head = document.front();
         const QString serial = serial_number(djh_time, head);
-        const QString name = serial + '-' + without_file_name_characters(head.gfmc) + ".xml";
+        const QString name = import_file_name(serial, head);
         if (settings.kplx == InvoiceKind::Electronic) {
             const ElectronicRequest request = gen_single_dz_xml(document, serial, settings);
             const qint64 id = record_request(database, serial, head, request, settings, salt);
