@@ -179,20 +179,6 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     return files;
 }
 
-void write_import_files(Database& database, const std::vector<ImportFile>& files)
-{
-    for (const ImportFile& file : files) {
-        try {
-            write_bytes(QDir(paths::imports).filePath(file.name), file.content);
-        } catch (const Error&) {
-            // Forget the requests that will not be made.
-            database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
-                             {file.invoice_id, files.back().invoice_id});
-            throw;
-        }
-    }
-}
-
 /// Keeps `content` under `name`, unless a copy of it is there already. An older copy of other
 /// content stays, and this one goes beside it, as "name (2).ext".
 void keep_copy(const QDir& history, const QString& name, const QByteArray& content)
@@ -208,12 +194,41 @@ void keep_copy(const QDir& history, const QString& name, const QByteArray& conte
     write_bytes(path, content);
 }
 
-void write_history(const QDir& history, const std::vector<ImportFile>& files)
+/// Puts the files into 导入文件. A paper invoice has no record of its serial but the history copy,
+/// so that goes first, as a request's row did; a copy whose file never went out only uses a serial.
+void write_import_files(Database& database, const QDir& history,
+                        const std::vector<ImportFile>& files, InvoiceKind kind)
+{
+    QStringList out;
+    for (const ImportFile& file : files) {
+        try {
+            if (kind != InvoiceKind::Electronic)
+                keep_copy(history, file.name, file.content);
+            write_bytes(QDir(paths::imports).filePath(file.name), file.content);
+        } catch (const Error& error) {
+            // Forget the requests that will not be made.
+            database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
+                             {file.invoice_id, files.back().invoice_id});
+            if (out.isEmpty())
+                throw;
+            // The issuing program may take these; made again, they would be issued twice.
+            throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
+                                  "%1\n其余单据未生成，原因：%2\n"
+                                  "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
+                              .arg(out.join('\n'), error.text()));
+        }
+        out << file.name;
+    }
+}
+
+/// Copies what is left of 导入文件 to the history folder: the requests, and the files that are not
+/// this run's.
+void write_history(const QDir& history, const std::vector<ImportFile>& files, InvoiceKind kind)
 try {
-    // From memory: the issuing program may already have taken some of them.
     QSet<QString> written;
     for (const ImportFile& file : files) {
-        keep_copy(history, file.name, file.content);
+        if (kind == InvoiceKind::Electronic) // from memory: the issuing program may have taken it
+            keep_copy(history, file.name, file.content);
         written.insert(file.name);
     }
     for (const QString& path : files_in(paths::imports)) {
@@ -249,8 +264,8 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     const Totals totals = read_totals(database, settings.djlx);
     const QString djh_time = djh_time_for(database, rows, now);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
-    write_import_files(database, files);
-    write_history(history_dir, files);
+    write_import_files(database, history_dir, files, settings.kplx);
+    write_history(history_dir, files, settings.kplx);
     return summary(totals, rows, settings);
 }
 
