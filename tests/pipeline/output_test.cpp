@@ -248,13 +248,17 @@ TEST_F(Output, APaperSerialIsKeptBeforeItsFileLeaves)
         QString failed;
         QStringList out, copies, next_run;
     } cases[] = {
+        // Nothing went out, and no serial was used.
         {"历史单张发票数据", 0, first, {}, {}, {first, second}},
         {"历史单张发票数据", 1, second, {first}, {first}, next_second},
+        // The second copy stays without its file.
         {"导入文件", 1, second, {first}, {first, second}, next_second},
     };
     fill("je=1 | djh=2 je=1");
     for (const auto& [folder, free_pages, failed, out, copies, next_run] : cases) {
-        SCOPED_TRACE(QString("%1 with %2 free pages").arg(folder).arg(free_pages).toStdString());
+        SCOPED_TRACE(QString("%1 with %2 free pages")
+                         .arg(folder, QString::number(free_pages))
+                         .toStdString());
         QDir("导入文件").removeRecursively();
         QDir("历史单张发票数据").removeRecursively();
         SmallDisk disk(folder, 1);
