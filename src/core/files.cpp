@@ -169,6 +169,13 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list)
     return files;
 }
 
+QString windows_name_key(QString name)
+{
+    for (QChar& unit : name)
+        unit = unit.toUpper(); // the simple mapping: "ß" stays, and is no "SS"
+    return name;
+}
+
 QString get_legal_filename(const QString& filename)
 {
     return without(filename, [](QChar character) {

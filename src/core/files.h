@@ -53,6 +53,10 @@ QStringList list_folder(const QString& path);
 QStringList get_file_list(const QString& root_dir, const QString& ext);
 QStringList get_file_list(const QString& root_dir, const QStringList& ext_list);
 
+/// Equal for two names that Windows, where the issuing programs run, takes for one file: it
+/// ignores case, one UTF-16 unit at a time.
+QString windows_name_key(QString name);
+
 /// `filename` without the characters that a Windows file name cannot hold.
 QString get_legal_filename(const QString& filename);
 

@@ -12,6 +12,12 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace velmo {
 namespace {
 
@@ -170,6 +176,13 @@ TEST_F(Output, NoTwoRunsShareASerialANameOrACopy)
     generate(10);
     EXPECT_THAT(Database().rows("SELECT fpqqlsh FROM invoice"),
                 ElementsAre(Values{"2603041506100000001"}, Values{"2603041506110000001"}));
+
+    // Windows takes two names that differ only in case for one.
+    settings.kplx = InvoiceKind::Paper;
+    fill("djh=a je=1");
+    ensure_folder("历史单张发票数据");
+    write_bytes("历史单张发票数据/260304150612000000A-乙.xml", "");
+    EXPECT_EQ(run_at(12, "a"), "260304150613000000a-甲.xml");
 }
 
 TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
@@ -184,13 +197,100 @@ TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
     EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml", "note.txt"));
 }
 
+/// A file system of a few pages mounted over a folder, in a mount namespace of this process alone,
+/// so that even a crash leaves no mount behind.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& folder, int pages)
+        : m_path(QFile::encodeName(QDir(folder).absolutePath()))
+    {
+        ensure_folder(folder);
+        if (unshare(CLONE_NEWNS) == 0
+            && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+            m_is_mounted = mount_with(0, pages);
+        if (!m_is_mounted && errno != EPERM && errno != EACCES)
+            ADD_FAILURE() << "cannot mount: " << std::strerror(errno);
+    }
+
+    ~SmallDisk()
+    {
+        if (m_is_mounted)
+            umount2(m_path.constData(), MNT_DETACH);
+    }
+
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool is_mounted() const { return m_is_mounted; }
+
+    void resize(int pages) { EXPECT_TRUE(mount_with(MS_REMOUNT, pages)); }
+
+private:
+    bool mount_with(unsigned long flags, int pages)
+    {
+        const QByteArray options = "size=" + QByteArray::number(pages * 4) + 'k';
+        return mount("velmo", m_path.constData(), "tmpfs", flags, options.constData()) == 0;
+    }
+
+    QByteArray m_path;
+    bool m_is_mounted = false;
+};
+
+TEST_F(Output, APaperSerialIsKeptBeforeItsFileLeaves)
+{
+    const QString first = "2603041506070000001-甲.xml", second = "2603041506070000002-甲.xml";
+    const QStringList next_second = {"2603041506080000001-甲.xml", "2603041506080000002-甲.xml"};
+    const struct
+    {
+        const char* folder;
+        int free_pages; // one holds one file
+        QString failed;
+        QStringList out, copies, next_run;
+    } cases[] = {
+        // Nothing went out, and no serial was used.
+        {"历史单张发票数据", 0, first, {}, {}, {first, second}},
+        {"历史单张发票数据", 1, second, {first}, {first}, next_second},
+        // The second copy stays without its file.
+        {"导入文件", 1, second, {first}, {first, second}, next_second},
+    };
+    fill("je=1 | djh=2 je=1");
+    for (const auto& [folder, free_pages, failed, out, copies, next_run] : cases) {
+        SCOPED_TRACE(QString("%1 with %2 free pages")
+                         .arg(folder, QString::number(free_pages))
+                         .toStdString());
+        QDir("导入文件").removeRecursively();
+        QDir("历史单张发票数据").removeRecursively();
+        SmallDisk disk(folder, 1);
+        if (!disk.is_mounted())
+            GTEST_SKIP() << "this system lets no test mount a file system";
+        if (free_pages == 0)
+            write_bytes(QString(folder) + "/full", QByteArray(4096, ' '));
+
+        const QString message = error_of([&] { generate(); });
+        EXPECT_THAT(message, HasText(failed));
+        EXPECT_EQ(message.contains("已在“导入文件”中，可能已被开票软件导入：\n" + out.join('\n')
+                                   + "\n其余单据未生成，原因："),
+                  !out.isEmpty())
+            << message;
+        EXPECT_EQ(QDir("导入文件").entryList({"*.xml"}), out);
+        EXPECT_EQ(QDir("历史单张发票数据").entryList({"*.xml"}), copies);
+
+        // The issuing program takes what went out, the disk is freed, and the list made again.
+        disk.resize(64);
+        generate();
+        EXPECT_EQ(names_in("导入文件"), next_run);
+    }
+}
+
 TEST_F(Output, EveryRequestFileHasItsRecordAndNoOtherRecordStays)
 {
     settings.kplx = InvoiceKind::Electronic;
     fill("email=a@b.cn gfsh=91 je=100 se=13 | djh=2 je=1 | djh=3 je=1");
     ensure_folder("导入文件/2603041506070000002-甲.xml"); // cannot be written
 
-    EXPECT_THROW(generate(), Error);
+    EXPECT_THAT(error_of([&] { generate(); }),
+                HasText("可能已被开票软件导入：\n2603041506070000001-甲.xml\n其余单据未生成"));
     EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml"));
     const QString hash =
         run_python("import hashlib; print(end=hashlib.md5("
@@ -220,6 +320,10 @@ TEST_F(Output, RefusesBeforeAnyFileIsWritten)
         {"je=1 | djh=/../../x",
          "生成失败：单据号/../../x含有文件名不允许的字符，请修改后重新导入。"},
         {"je=1 | djh=01", "导入失败。\n原因：在模板中，存在重复的单据号:01。\n请检查修改。"},
+        {"gfmc=2-甲 je=1 | djh=0000001-2",
+         "生成失败：单据号1（购方2-甲）和单据号0000001-2（购方甲）的xml文件同名，"
+         "请修改单据号或购方名称后重新导入。"},
+        {"djh=A je=1 | djh=a", "单据号A（购方甲）和单据号a（购方甲）的xml文件同名"},
         {"je=1 | spmc=it's spbm=9 | spmc=笔 spbm=", "正确的商品编码。\n[\"it's\", '笔']"},
     };
     for (const auto& [list, message] : cases) {

@@ -8,6 +8,7 @@
 #include "pipeline/totals.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -48,6 +49,33 @@ void remove_old_import_files()
     }
 }
 
+QString serial_number(const QString& djh_time, const InvoiceRow& head)
+{
+    return djh_time + padded_number(head.djh, serial_djh_length);
+}
+
+QString import_file_name(const QString& serial, const InvoiceRow& head)
+{
+    return serial + '-' + without_file_name_characters(head.gfmc) + ".xml";
+}
+
+/// Refuses two documents whose files would replace one another, as "1" of buyer "2-甲" and
+/// "0000001-2" of buyer "甲" would. All names of a run share the stamp, so it can be left out.
+void check_file_names(const InvoiceRows& rows)
+{
+    QHash<QString, const InvoiceRow*> heads;
+    for (const DocumentRun document : document_runs(std::span(rows))) {
+        const InvoiceRow& head = document.front();
+        const QString key = windows_name_key(import_file_name(serial_number("", head), head));
+        if (const InvoiceRow* other = heads.value(key)) {
+            throw Refusal(QString("生成失败：单据号%1（购方%2）和单据号%3（购方%4）的xml文件同名，"
+                                  "请修改单据号或购方名称后重新导入。")
+                              .arg(other->djh, other->gfmc, head.djh, head.gfmc));
+        }
+        heads.insert(key, &head);
+    }
+}
+
 InvoiceRows checked_list(Database& database, const Settings& settings)
 {
     InvoiceRows rows = read_list(database);
@@ -59,7 +87,8 @@ InvoiceRows checked_list(Database& database, const Settings& settings)
     if (has_deduction(rows) && std::ranges::any_of(rows, [](auto& row) { return row.xh > 1; }))
         throw Refusal(fapiao::mixed_deduction_message);
     check_file_name_characters(rows);
-    check_document_numbers(rows, serial_djh_length); // "1" and "01" would share a file
+    check_document_numbers(rows, serial_djh_length); // "1" and "01" would share a serial
+    check_file_names(rows);
     return rows;
 }
 
@@ -84,12 +113,7 @@ qint64 record_request(Database& database, const QString& serial, const InvoiceRo
     return database.last_insert_id();
 }
 
-QString serial_number(const QString& djh_time, const InvoiceRow& head)
-{
-    return djh_time + padded_number(head.djh, serial_djh_length);
-}
-
-/// The names of the history copies of both kinds, in name order.
+/// The names of the history copies of both kinds, as Windows tells them apart, in order.
 QStringList history_names()
 {
     QStringList names;
@@ -97,6 +121,8 @@ QStringList history_names()
         if (QFileInfo(folder).isDir())
             names << list_folder(folder);
     }
+    for (QString& name : names)
+        name = windows_name_key(name);
     names.sort();
     return names;
 }
@@ -122,7 +148,7 @@ QString djh_time_for(Database& database, const InvoiceRows& rows, const QDateTim
             used.insert(to_text(row.front()));
         const auto is_free = [&](const DocumentRun document) {
             const QString serial = serial_number(djh_time, document.front());
-            return !used.contains(serial) && !names_a_copy(copies, serial);
+            return !used.contains(serial) && !names_a_copy(copies, windows_name_key(serial));
         };
         if (std::ranges::all_of(document_runs(std::span(rows)), is_free))
             return djh_time;
@@ -140,7 +166,7 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     for (const DocumentRun document : document_runs(std::span(rows))) {
         const InvoiceRow& head = document.front();
         const QString serial = serial_number(djh_time, head);
-        const QString name = serial + '-' + without_file_name_characters(head.gfmc) + ".xml";
+        const QString name = import_file_name(serial, head);
         if (settings.kplx == InvoiceKind::Electronic) {
             const ElectronicRequest request = gen_single_dz_xml(document, serial, settings);
             const qint64 id = record_request(database, serial, head, request, settings, salt);
@@ -151,20 +177,6 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     }
     transaction.commit();
     return files;
-}
-
-void write_import_files(Database& database, const std::vector<ImportFile>& files)
-{
-    for (const ImportFile& file : files) {
-        try {
-            write_bytes(QDir(paths::imports).filePath(file.name), file.content);
-        } catch (const Error&) {
-            // Forget the requests that will not be made.
-            database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
-                             {file.invoice_id, files.back().invoice_id});
-            throw;
-        }
-    }
 }
 
 /// Keeps `content` under `name`, unless a copy of it is there already. An older copy of other
@@ -182,12 +194,41 @@ void keep_copy(const QDir& history, const QString& name, const QByteArray& conte
     write_bytes(path, content);
 }
 
-void write_history(const QDir& history, const std::vector<ImportFile>& files)
+/// Puts the files into 导入文件. A paper invoice has no record of its serial but the history copy,
+/// so that goes first, as a request's row did; a copy whose file never went out only uses a serial.
+void write_import_files(Database& database, const QDir& history,
+                        const std::vector<ImportFile>& files, InvoiceKind kind)
+{
+    QStringList out;
+    for (const ImportFile& file : files) {
+        try {
+            if (kind != InvoiceKind::Electronic)
+                keep_copy(history, file.name, file.content);
+            write_bytes(QDir(paths::imports).filePath(file.name), file.content);
+        } catch (const Error& error) {
+            // Forget the requests that will not be made.
+            database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
+                             {file.invoice_id, files.back().invoice_id});
+            if (out.isEmpty())
+                throw;
+            // The issuing program may take these; made again, they would be issued twice.
+            throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
+                                  "%1\n其余单据未生成，原因：%2\n"
+                                  "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
+                              .arg(out.join('\n'), error.text()));
+        }
+        out << file.name;
+    }
+}
+
+/// Copies what is left of 导入文件 to the history folder: the requests, and the files that are not
+/// this run's.
+void write_history(const QDir& history, const std::vector<ImportFile>& files, InvoiceKind kind)
 try {
-    // From memory: the issuing program may already have taken some of them.
     QSet<QString> written;
     for (const ImportFile& file : files) {
-        keep_copy(history, file.name, file.content);
+        if (kind == InvoiceKind::Electronic) // from memory: the issuing program may have taken it
+            keep_copy(history, file.name, file.content);
         written.insert(file.name);
     }
     for (const QString& path : files_in(paths::imports)) {
@@ -223,8 +264,8 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     const Totals totals = read_totals(database, settings.djlx);
     const QString djh_time = djh_time_for(database, rows, now);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
-    write_import_files(database, files);
-    write_history(history_dir, files);
+    write_import_files(database, history_dir, files, settings.kplx);
+    write_history(history_dir, files, settings.kplx);
     return summary(totals, rows, settings);
 }
 
