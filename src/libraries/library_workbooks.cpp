@@ -102,7 +102,7 @@ void export_library(const Library& library, const QString& path)
         std::transform(values.begin(), values.end(), std::back_inserter(cells), Cell::from_value);
     }
     write_excel(path, library.sheet_name, rows,
-                library.is_always_xls ? ExcelFormat::xls : ExcelFormat::by_name);
+                library.is_always_xls ? ExcelFormat::Xls : ExcelFormat::ByName);
 }
 
 void import_product_workbook(const QString& path)

@@ -40,7 +40,7 @@ void write_excel(const QString& file, const QString& sheet_name, const CellRows&
                  ExcelFormat format)
 {
     const bool is_xlsx =
-        format == ExcelFormat::by_name && file.endsWith(".xlsx", Qt::CaseInsensitive);
+        format == ExcelFormat::ByName && file.endsWith(".xlsx", Qt::CaseInsensitive);
     check_sheet_name(sheet_name);
     check_cells(data, is_xlsx ? xlsx_grid : xls_grid);
     write_bytes(file, is_xlsx ? make_xlsx(sheet_name, data) : make_xls(sheet_name, data));

@@ -5,8 +5,8 @@
 namespace velmo {
 
 enum class ExcelFormat {
-    by_name, ///< an .xlsx file when the name ends so, otherwise an .xls file
-    xls,     ///< whatever the name
+    ByName, ///< an .xlsx file when the name ends so, otherwise an .xls file
+    Xls,    ///< whatever the name
 };
 
 /// Writes `data` from A1 on into a new workbook with one sheet. A text stays a text, even "007" or
@@ -16,6 +16,6 @@ enum class ExcelFormat {
 /// Throws when the format cannot hold the data or the file cannot be written. A file of that name
 /// is then left as it was.
 void write_excel(const QString& file, const QString& sheet_name, const CellRows& data,
-                 ExcelFormat format = ExcelFormat::by_name);
+                 ExcelFormat format = ExcelFormat::ByName);
 
 } // namespace velmo
