@@ -4,6 +4,7 @@
 #include "core/cipher.h"
 #include "core/error.h"
 #include "core/text.h"
+#include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/guard.h"
 
@@ -117,11 +118,28 @@ void SettingsController::connect_widgets()
                            m_form.is_cflj_checkBox, m_form.is_no_oil_checkBox})
         connect(box, &QCheckBox::stateChanged, this, save);
     connect(m_form.spbm_bbh_lineEdit, &QLineEdit::textChanged, this, save);
+    for (QComboBox* box : {m_form.kpr_comboBox, m_form.skr_comboBox, m_form.fhr_comboBox})
+        refuse_commas(*box);
 
     connect(m_form.lineEdit, &QLineEdit::textChanged, this,
             [this] { m_keeps_stored_username = false; });
     connect(m_form.lineEdit_3, &QLineEdit::textChanged, this,
             [this] { m_keeps_stored_password = false; });
+}
+
+/// The stored list joins the names by ",", so a name holding one would come back as two. The box
+/// keeps its text from before the change: a typed comma is dropped, a pasted name refused whole.
+void SettingsController::refuse_commas(QComboBox& box)
+{
+    connect(&box, &QComboBox::editTextChanged, this,
+            [this, &box, accepted = box.currentText()](const QString& text) mutable {
+                if (!text.contains(',')) {
+                    accepted = text;
+                    return;
+                }
+                box.setEditText(accepted);
+                msgbox(m_window.widget(), "姓名中不能含有英文逗号“,”。");
+            });
 }
 
 Account SettingsController::shown_account() const

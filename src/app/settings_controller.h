@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QComboBox;
+
 namespace velmo {
 
 /// Keeps the settings widgets, the Settings record and the stored rows in step.
@@ -37,6 +39,7 @@ private:
     void get_config_from_database();
     void load_account(bool is_expected);
     void connect_widgets();
+    void refuse_commas(QComboBox& box);
 
     Account shown_account() const;
     void publish(const StoredSettings& stored);

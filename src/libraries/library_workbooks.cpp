@@ -101,7 +101,8 @@ void export_library(const Library& library, const QString& path)
         CellRow& cells = rows.emplace_back();
         std::transform(values.begin(), values.end(), std::back_inserter(cells), Cell::from_value);
     }
-    write_excel(path, library.sheet_name, rows);
+    write_excel(path, library.sheet_name, rows,
+                library.is_always_xls ? ExcelFormat::Xls : ExcelFormat::ByName);
 }
 
 void import_product_workbook(const QString& path)

@@ -6,7 +6,8 @@
 
 namespace velmo {
 
-/// Writes the whole library in the format that the file's name says.
+/// Writes the whole library in the format that the file's name says, unless the library is
+/// always written as .xls.
 void export_library(const Library& library, const QString& path);
 
 /// Reads an exported library, or the workbook of the web coding service's batch matching.

@@ -35,6 +35,9 @@ const Library& product_library()
         .sheet_name = "商品编码",
         .sheet_titles = {"商品名称", "税率", "规格型号", "计量单位", "单价", "商品编码",
                          "商品编码简称", "税收优惠政策标志", "零税率标志", "优惠政策说明"},
+        // An .xlsx file would keep only 16 digits of a price, and the library must come back as
+        // it went; an .xls number cell holds the stored double itself.
+        .is_always_xls = true,
         .bad_name_message = "错误：当前商品名称:\"%1\"重复或空白。请修改或删除。",
         .delete_question = "确定要删除：\"%1\"等，共%2行?",
         .search_title = "查询商品名称",

@@ -39,7 +39,8 @@ struct Library
     Value unfilled;      ///< what the other fields of a row added by hand hold
 
     const char* sheet_name;
-    QStringList sheet_titles; ///< one for each of `fields`
+    QStringList sheet_titles;   ///< one for each of `fields`
+    bool is_always_xls = false; ///< whether an export is .xls content under an .xlsx name too
 
     QString bad_name_message; ///< %1 is the name
     QString delete_question;  ///< %1 is the first name, %2 the number of rows

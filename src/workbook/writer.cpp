@@ -36,9 +36,11 @@ void check_cells(const CellRows& rows, Grid grid)
 
 } // namespace
 
-void write_excel(const QString& file, const QString& sheet_name, const CellRows& data)
+void write_excel(const QString& file, const QString& sheet_name, const CellRows& data,
+                 ExcelFormat format)
 {
-    const bool is_xlsx = file.endsWith(".xlsx", Qt::CaseInsensitive);
+    const bool is_xlsx =
+        format == ExcelFormat::ByName && file.endsWith(".xlsx", Qt::CaseInsensitive);
     check_sheet_name(sheet_name);
     check_cells(data, is_xlsx ? xlsx_grid : xls_grid);
     write_bytes(file, is_xlsx ? make_xlsx(sheet_name, data) : make_xls(sheet_name, data));

@@ -3,6 +3,8 @@
 #include "support/lock_at_read.h"
 #include "support/window_fixture.h"
 
+#include <QTest>
+
 #include <filesystem>
 
 namespace velmo {
@@ -125,25 +127,29 @@ TEST_F(SettingsWidgets, EverySettingSurvivesARestart)
     choose("djsf_comboBox", "含税倒算");
     form().kpr_comboBox->addItem("张");
     form().kpr_comboBox->setCurrentText("李");
-    form().skr_comboBox->setCurrentText("王");
+    form().skr_comboBox->setCurrentText("王，五");
     form().fhr_comboBox->setCurrentText("赵");
+    QTest::keyClicks(form().fhr_comboBox, ","); // a name holding "," is refused, typed or set
+    form().fhr_comboBox->setCurrentText("王,五");
     form().cflj_max_row_doubleSpinBox->setValue(150);
     form().lineEdit->setText(" user ");
     form().lineEdit_3->setText("密码");
     restart();
 
-    EXPECT_EQ(stored("*"), "1|Velmo|0000|Ukey|收购|02|41.0|不含税|含税倒算|1|张,李|0|王|0|赵|0.1|"
-                           "80.25|99.5|原数模式|150|0|1|1|甲|乙'公司|0|1|3|0");
+    EXPECT_EQ(stored("*"),
+              "1|Velmo|0000|Ukey|收购|02|41.0|不含税|含税倒算|1|张,李|0|王，五|0|赵|0.1|"
+              "80.25|99.5|原数模式|150|0|1|1|甲|乙'公司|0|1|3|0");
     EXPECT_EQ(stored("*", "smart_spbm_config"),
               "1|user|" + EncryptData(ini.cipher_key).encrypt("密码"));
     const Settings& s = window().settings();
     EXPECT_THAT((QStringList{s.kpr, s.skr, s.fhr, s.current_gfmc, s.xfsh, s.xfdzdh, s.xfyhzh,
                              s.smart_spbm_password}),
-                ElementsAre("李", "王", "赵", "甲", "91X", "地址", "银行", "密码"));
+                ElementsAre("李", "王，五", "赵", "甲", "91X", "地址", "银行", "密码"));
     EXPECT_EQ(s.djlx, PriceType::WithoutTax);
     EXPECT_EQ(s.djsf, PriceMethod::FromPriceWithTax);
     EXPECT_DOUBLE_EQ(s.fp_up(), 995);
-    EXPECT_THAT(take_messages(), ElementsAre(HasText("是否确认操作?")));
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("是否确认操作?"), HasText("英文逗号“,”"),
+                                             HasText("英文逗号“,”")));
 }
 
 TEST_F(SettingsWidgets, AnUnusableValueCostsOnlyItsOwnWidget)

@@ -17,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(LibraryWorkbooks, AnExportHasTheFormatOfItsNameAndComesBackUnchanged)
+TEST_F(LibraryWorkbooks, AProductExportIsAnXlsUnderEitherNameAndComesBackUnchanged)
 {
     run_sql("INSERT INTO spbm VALUES(1, '123', 0.13, 'A4', '箱', 12, '1060105020000000000', "
             "'纸制品', 1, 3, '免税')");
@@ -28,12 +28,12 @@ TEST_F(LibraryWorkbooks, AnExportHasTheFormatOfItsNameAndComesBackUnchanged)
         "税收优惠政策标志,零税率标志,优惠政策说明 ['123', 0.13, 'A4', '箱', 12.0, "
         "'1060105020000000000', '纸制品', 1.0, 3.0, '免税']";
     EXPECT_THAT(run_python(R"(
-import openpyxl, xlrd
-old = xlrd.open_workbook('out.xls').sheet_by_index(0)
-print(old.name, ','.join(old.row_values(0)), old.row_values(1))
-new = openpyxl.load_workbook('out.xlsx').active
-titles, row = new.values
-print(new.title, ','.join(titles), [c if isinstance(c, str) else float(c) for c in row])
+import xlrd
+for name in 'out.xls', 'out.xlsx':
+    with open(name, 'rb') as file:
+        assert file.read(4) == b'\xD0\xCF\x11\xE0', name
+    sheet = xlrd.open_workbook(name).sheet_by_index(0)
+    print(sheet.name, ','.join(sheet.row_values(0)), sheet.row_values(1))
 )")
                     .split('\n', Qt::SkipEmptyParts),
                 ElementsAre(cells, cells));
@@ -42,6 +42,45 @@ print(new.title, ','.join(titles), [c if isinstance(c, str) else float(c) for c 
     import_product_workbook("out.xlsx");
     EXPECT_THAT(query("SELECT * FROM spbm"),
                 ElementsAre("3|123|0.13|A4|箱|12|1060105020000000000|纸制品|1|3|免税"));
+}
+
+TEST_F(LibraryWorkbooks, EveryPriceComesBackAsTheSameValueOfTheSameType)
+{
+    // 2 / 1.13 as an issuing program's list gives it, and others that need 17 digits: of the
+    // prices n / 1.13 up to 1,000, 280 do.
+    Values prices{
+        2 / 1.13,   0.1 + 0.2, 0.12345678901234568, 123456789.12345679, 1.2345678901234567e-7,
+        qint64(12), 12.5,      QString("13%"),      QString()};
+    for (int n = 1; n <= 1000; ++n)
+        prices.emplace_back(n / 1.13);
+    {
+        Database database;
+        Transaction transaction(database);
+        for (std::size_t row = 0; row < prices.size(); ++row)
+            database.execute("INSERT INTO spbm(spmc, slv, dj) VALUES(?, ?, ?)",
+                             {QString::number(row), prices[row], prices[row]});
+        transaction.commit();
+    }
+    const QString stored = "SELECT spmc, slv, typeof(slv), dj, typeof(dj) FROM spbm ORDER BY id";
+    const QStringList before = query(stored);
+    export_library(product_library(), "out.xls");
+    export_library(product_library(), "out.xlsx");
+
+    for (const char* name : {"out.xls", "out.xlsx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run_python(R"(
+import sys, xlrd
+prices = [2 / 1.13, 0.1 + 0.2, 0.12345678901234568, 123456789.12345679, 1.2345678901234567e-7,
+          12, 12.5, '13%', ''] + [n / 1.13 for n in range(1, 1001)]
+column = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).col_values(4)[1:]
+print(column == prices, sum(float('%.16g' % p) != p for p in prices[-1000:]))
+)",
+                             {name}),
+                  "True 280\n");
+        run_sql("DELETE FROM spbm");
+        import_product_workbook(name);
+        EXPECT_EQ(query(stored), before);
+    }
 }
 
 TEST_F(LibraryWorkbooks, ABatchMatchGivesOnlyNameCodeAndRate)
