@@ -15,8 +15,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view service_ready = "220 "; // the greeting, and the answer to STARTTLS
+constexpr std::string_view service_ready = "220"; // the greeting, and the answer to STARTTLS
 constexpr std::string_view login_accepted = "235";
+
+/// The code of a line that ends a reply: three digits, then a space or the end of the line. The
+/// lines before it carry a "-" after the code, and a line of anything else answers nothing.
+std::optional<std::string_view> final_code(std::string_view line)
+{
+    const std::string_view code = line.substr(0, 3);
+    const std::string_view rest = line.substr(code.size());
+    const bool is_code =
+        code.size() == 3 && std::ranges::all_of(code, [](char c) { return c >= '0' && c <= '9'; });
+    if (is_code && (rest.starts_with(' ') || rest == "\r\n"))
+        return code;
+    return std::nullopt;
+}
 
 /// Follows the dialogue through libcurl's callbacks: its result codes do not tell the step.
 struct Dialogue
@@ -26,18 +39,22 @@ struct Dialogue
     int ready_replies = 0;
     bool is_logged_in = false;
     int bytes_sent = 0;
-    bool is_message_out = false; ///< to its last byte; libcurl ends it with the final "."
-    bool is_message_answered = false;
+    bool is_message_out = false;      ///< to its last byte; libcurl ends it with the final "."
+    bool is_message_answered = false; ///< by the last line of a reply
+
+    /// libcurl writes the final "." only once the message is out. A failed write of it leaves the
+    /// server nothing to take, and a failed read after it cannot tell what the server did.
+    bool is_end_out(CURLcode result) const { return is_message_out && result != CURLE_SEND_ERROR; }
 
     static Dialogue& of(void* self) { return *static_cast<Dialogue*>(self); }
 
     static std::size_t on_reply(char* data, std::size_t, std::size_t size, void* self)
     {
         Dialogue& dialogue = of(self);
-        const std::string_view line(data, size);
-        dialogue.ready_replies += line.starts_with(service_ready) ? 1 : 0;
-        dialogue.is_logged_in |= line.starts_with(login_accepted);
-        dialogue.is_message_answered |= dialogue.is_message_out;
+        const auto code = final_code(std::string_view(data, size));
+        dialogue.ready_replies += code == service_ready ? 1 : 0;
+        dialogue.is_logged_in |= code == login_accepted;
+        dialogue.is_message_answered |= dialogue.is_message_out && code;
         dialogue.last_progress = Clock::now();
         return size;
     }
@@ -133,7 +150,7 @@ SmtpOutcome smtp_call(const SmtpRequest& request)
     if (result == CURLE_OK)
         return SmtpOutcome::Accepted;
     // The server may have taken it: it has minutes to answer, and a line may drop after it did.
-    if (dialogue.is_message_out && !dialogue.is_message_answered)
+    if (dialogue.is_end_out(result) && !dialogue.is_message_answered)
         return SmtpOutcome::Unknown;
     if (dialogue.is_logged_in)
         return SmtpOutcome::NotSent;

@@ -273,6 +273,9 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
     } cases[] = {
         {Fault::HangUpAfterMessage, "0|" + unknown, unknown, false},
         {Fault::SilentAfterMessage, "0|" + unknown, unknown, false},
+        {Fault::HangUpMidAnswer, "0|" + unknown, unknown, false},
+        {Fault::StrayLineAfterMessage, "0|" + unknown, unknown, false},
+        {Fault::HangUpAtData, "0|邮件发送失败", "发送失败。", true},
         {Fault::RefuseMessage, "0|邮件发送失败", "发送失败。", true},
         {Fault::DeferMessage, "0|邮件发送失败", "发送失败。", true},
         {Fault::HangUpAtQuit, "1|邮件发送成功", "发送成功。", false},
@@ -301,7 +304,7 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
 
     // The operator's own command sends them.
     const std::vector<InvoiceRecord> unknowns = unsent_invoices();
-    ASSERT_THAT(unknowns, SizeIs(2));
+    ASSERT_THAT(unknowns, SizeIs(4));
     for (const InvoiceRecord& invoice : unknowns)
         run(send_invoice_email, {download_job.mailer, {invoice}});
     EXPECT_THAT(mail_states(), testing::Each(QString("1|邮件发送成功")));

@@ -84,7 +84,9 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
              {Fault::RefuseRecipient, SmtpOutcome::NotSent},
              {Fault::RefuseMessage, SmtpOutcome::NotSent},
              {Fault::DeferMessage, SmtpOutcome::NotSent},
+             {Fault::HangUpAtData, SmtpOutcome::NotSent},
              {Fault::HangUpAfterMessage, SmtpOutcome::Unknown},
+             {Fault::HangUpMidAnswer, SmtpOutcome::Unknown},
              {Fault::HangUpAtQuit, SmtpOutcome::Accepted},
          }) {
         const std::size_t mails = server.mails().size();
@@ -100,7 +102,7 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
     EXPECT_EQ(smtp_call(request), SmtpOutcome::NotSent);
     request.password = "wrong";
     EXPECT_EQ(smtp_call(request), SmtpOutcome::LoginFailed);
-    EXPECT_EQ(server.mails().size(), 2);
+    EXPECT_EQ(server.mails().size(), 3);
 }
 
 TEST_P(Smtp, SilentServerIsGivenUp)
@@ -109,6 +111,7 @@ TEST_P(Smtp, SilentServerIsGivenUp)
     for (const auto& [fault, outcome] : {std::pair{Fault::SilentAtEhlo, SmtpOutcome::LoginFailed},
                                          {Fault::SilentAtRecipient, SmtpOutcome::NotSent},
                                          {Fault::SilentAfterMessage, SmtpOutcome::Unknown},
+                                         {Fault::StrayLineAfterMessage, SmtpOutcome::Unknown},
                                          {Fault::SilentAtQuit, SmtpOutcome::Accepted}}) {
         server.set_fault(fault);
         EXPECT_EQ(smtp_call(request), outcome) << int(fault);

@@ -140,8 +140,11 @@ void SmtpServer::set_fault(Fault fault)
                                "refuse message",
                                "defer message",
                                "silent at recipient",
+                               "hang up at data",
                                "hang up after message",
+                               "hang up mid answer",
                                "silent after message",
+                               "stray line after message",
                                "hang up at quit",
                                "silent at quit"};
     instruct({{"fault", names.at(std::size_t(fault))}});

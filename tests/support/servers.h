@@ -108,8 +108,11 @@ public:
         RefuseMessage,
         DeferMessage,
         SilentAtRecipient,
+        HangUpAtData, ///< right after its 354, reading nothing
         HangUpAfterMessage,
+        HangUpMidAnswer, ///< after the first line of a reply of many
         SilentAfterMessage,
+        StrayLineAfterMessage, ///< a line that is no reply, then silence
         HangUpAtQuit,
         SilentAtQuit,
     };

@@ -4,6 +4,7 @@ import asyncio
 import email
 import email.policy
 import logging
+import socket
 import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult
@@ -14,12 +15,12 @@ certificate, key, tls, username, password = loopback.arguments
 context = loopback.tls_context(certificate, key)
 
 
-def has_fault(name):
-    return loopback.orders().get("fault") == name
+def has_fault(*names):
+    return loopback.orders().get("fault") in names
 
 
-async def stay_silent_if(fault):
-    if has_fault(fault):
+async def stay_silent_if(*faults):
+    if has_fault(*faults):
         await asyncio.Event().wait()
 
 
@@ -66,7 +67,14 @@ class Handler:
         # The mail is in, but the client never learns it.
         if has_fault("hang up after message"):
             server.transport.abort()
-        await stay_silent_if("silent after message")
+        if has_fault("hang up mid answer"):
+            await server.push("250-2.0.0 queued as 1")
+            server.transport.close()
+        if has_fault("stray line after message"):
+            await server.push("hello")
+        await stay_silent_if(
+            "silent after message", "hang up mid answer", "stray line after message"
+        )
         return "250 OK"
 
 
@@ -76,8 +84,20 @@ class Session(SMTP):
             status = "554 No service"
         if has_fault("hang up at quit") and status[:3] == "221":
             self.transport.abort()
+        elif has_fault("hang up at data") and status[:3] == "354":
+            await self.hang_up_after(status)
         else:
             await super().push(status)
+
+    async def hang_up_after(self, status):
+        """Closes the connection with `status` before the client can send anything."""
+        # Held back until the end is sent with it, the line finds the connection already closed for
+        # reading: whatever the client writes after it is answered with a reset.
+        connection = self.transport.get_extra_info("socket")
+        connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_CORK, 1)
+        await super().push(status)
+        connection.shutdown(socket.SHUT_RDWR)
+        self.transport.abort()
 
 
 def new_session():
