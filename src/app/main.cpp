@@ -46,7 +46,8 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(paths::icon));
 
     try {
-        // A start that velmo.ini refuses leaves the folder as it found it.
+        // A start that these refuse leaves the folder as it found it.
+        const FolderLock lock;
         IniSettings ini = load_ini_settings();
         const ViewConnection connection;
         DirurQt window(std::move(ini));
