@@ -82,7 +82,9 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
     wait_for_window(windows, first, title);
     for (const char* table : {"main", "shadow"})
         Database("开票/data.db").execute(QString("INSERT INTO %1(spmc) VALUES('甲')").arg(table));
-    const QByteArray ini = read_bytes("开票/velmo.ini");
+    // A key that a start would add back, were it to read velmo.ini.
+    const QByteArray ini = read_bytes("开票/velmo.ini").replace("qq=0000", "");
+    write_bytes("开票/velmo.ini", ini);
 
     QProcess second;
     start_on(screen, second, "开票");
