@@ -67,6 +67,7 @@ IniSettings load_ini_settings()
     if (!folder.isValid())
         throw Error(folder.errorString());
     const QString copy = folder.filePath(paths::ini);
+    // QSettings reads behind a byte-order mark, but reports an error once it has written there.
     write_bytes(copy, text->startsWith(u'\uFEFF') ? stored.mid(3) : stored);
     IniSettings settings{.cipher_key = make_cipher_key()};
     bool is_complete = true;
