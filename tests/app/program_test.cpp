@@ -47,7 +47,9 @@ void start_on(const XServer& screen, QProcess& program, const QString& folder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", screen.display());
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // No OpenGL, nor a desktop's message bus, whose libraries keep memory to the end.
     environment.insert("QT_XCB_GL_INTEGRATION", "none");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
     program.setProcessEnvironment(environment);
     program.start(full_path(folder + "/velmo"), QStringList());
 }
