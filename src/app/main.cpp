@@ -13,14 +13,15 @@
 #include <QTranslator>
 
 #include <cstdlib>
+#include <utility>
 
 using namespace velmo;
 
 namespace {
 
-int fail_to_start(const QString& text)
+int fail_to_start(const QString& title, const QString& text)
 {
-    show_box(nullptr, QMessageBox::Warning, "Data", text);
+    show_box(nullptr, QMessageBox::Warning, title, text);
     return EXIT_FAILURE;
 }
 
@@ -34,7 +35,7 @@ int main(int argc, char* argv[])
     ignore_locale();
 
     if (!QDir::setCurrent(QApplication::applicationDirPath()))
-        return fail_to_start("无法进入程序文件夹：" + QApplication::applicationDirPath());
+        return fail_to_start("Data", "无法进入程序文件夹：" + QApplication::applicationDirPath());
     create_shortcut(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
                     QApplication::applicationFilePath());
 
@@ -45,13 +46,18 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(paths::icon));
 
     try {
+        // A start that these refuse leaves the folder as it found it.
+        const FolderLock lock;
+        IniSettings ini = load_ini_settings();
         const ViewConnection connection;
-        DirurQt window(load_ini_settings());
+        DirurQt window(std::move(ini));
         window.show();
         return QApplication::exec();
     } catch (const StartAborted& aborted) {
         return aborted.exit_status;
+    } catch (const Refusal& refusal) {
+        return fail_to_start("提示", refusal.text());
     } catch (const Error& error) {
-        return fail_to_start("Database Error: " + error.text());
+        return fail_to_start("Data", "Database Error: " + error.text());
     }
 }

@@ -28,6 +28,20 @@ bool is_marked_as_running()
 
 } // namespace
 
+FolderLock::FolderLock()
+    : m_lock(paths::run_lock)
+{
+    // Else Qt would take a lock older than 30 s for stale, not only one whose process is gone.
+    m_lock.setStaleLockTime(0);
+    if (m_lock.tryLock())
+        return;
+    if (m_lock.error() != QLockFile::LockFailedError)
+        throw Refusal(
+            QString("无法在程序文件夹中建立 %1，请检查该文件夹的写入权限。").arg(paths::run_lock));
+    show_box(nullptr, QMessageBox::Information, "提示", "已有主程序在运行。");
+    throw StartAborted{EXIT_SUCCESS};
+}
+
 ViewConnection::ViewConnection()
 {
     if (!QFileInfo::exists(paths::database))

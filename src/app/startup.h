@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLockFile>
 #include <QWidget>
 
 namespace velmo {
@@ -8,6 +9,19 @@ namespace velmo {
 struct StartAborted
 {
     int exit_status;
+};
+
+/// Holds the program folder for as long as this process lives. A crash leaves the lock file, which
+/// counts for nothing once its process is gone. Where a live copy holds the folder already, says so
+/// and throws StartAborted, before anything in the folder is touched.
+class FolderLock
+{
+public:
+    FolderLock();
+    Q_DISABLE_COPY_MOVE(FolderLock)
+
+private:
+    QLockFile m_lock;
 };
 
 /// Opens Qt's default connection, which serves the views, creating the database at the first start.
@@ -20,8 +34,8 @@ public:
     Q_DISABLE_COPY_MOVE(ViewConnection)
 };
 
-/// Leaves the marker that tells a second instance about this one, after asking whether to start if
-/// one is there. It is a plain file and no lock: a crash leaves it behind.
+/// Leaves the marker that tells a later start about this one, after asking whether to start if
+/// one is there. Beside the folder's lock, a marker is one that a crash has left behind.
 void claim_run_marker(QWidget* window);
 
 /// Empties `main` and `shadow`. Without a table `main`, gives up the start and the marker.

@@ -19,7 +19,8 @@ struct IniSettings
     QString my_soft_qq = "0000"; ///< the support contact
 };
 
-/// Reads `velmo.ini`, first adding the default of every key that it lacks.
+/// Reads `velmo.ini`, first adding the default of every key that it lacks. A file that cannot be
+/// read soundly is left as it is, and a Refusal says why.
 IniSettings load_ini_settings();
 
 } // namespace velmo

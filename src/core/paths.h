@@ -6,6 +6,7 @@ namespace velmo::paths {
 inline constexpr auto database = "data.db";
 inline constexpr auto ini = "velmo.ini";
 inline constexpr auto run_marker = "run_status.txt";
+inline constexpr auto run_lock = "run_status.lock";
 inline constexpr auto icon = "组件/velmo.ico";
 inline constexpr auto translation = "组件/qt_zh_CN.qm";
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace velmo {
 namespace {
 
@@ -55,6 +57,124 @@ TEST(IniSettings, KeepsTheOperatorsValuesAndAddsMissingKeys)
     EXPECT_EQ(settings.ca_file, "证书,1.pem");
     EXPECT_EQ(settings.my_soft_qq, "");
     EXPECT_THAT(read_bytes("velmo.ini"), HasText("cipher_key=" + settings.cipher_key.toUtf8()));
+}
+
+/// `text` as Windows Notepad saves "Unicode": UTF-16 in little-endian order, behind its mark.
+QByteArray as_utf16(const QByteArray& text)
+{
+    const QString decoded = QString::fromUtf8(text);
+    return "\xFF\xFE"
+           + QByteArray(reinterpret_cast<const char*>(decoded.utf16()), decoded.size() * 2);
+}
+
+QByteArray from_utf16(QByteArray bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        bytes.remove(0, 2);
+    return QString::fromUtf16(reinterpret_cast<const ushort*>(bytes.constData()), bytes.size() / 2)
+        .toUtf8();
+}
+
+QByteArray replaced(QByteArray text, const QByteArray& before, const QByteArray& after)
+{
+    return text.replace(before, after);
+}
+
+TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
+{
+    using testing::AllOf;
+    using testing::Eq;
+    const QByteArray key = "0123456789abcdef";
+    const QString saved = EncryptData(key).encrypt("邮箱授权码");
+    const auto reads_back = [&](const QString& cipher_key) {
+        try {
+            return EncryptData(cipher_key).decrypt(saved) == "邮箱授权码";
+        } catch (const Error&) {
+            return false;
+        }
+    };
+    const QByteArray sound = "[security]\ncipher_key=" + key
+                             + "\nca_file=证书.pem\n"
+                               "[services]\npdf_url=https://pdf.example/qq\nsmart_coding_url=\n"
+                               "token_url=\nrequest_salt=r\npassword_salt=p\n"
+                               "[support]\nqq=12345\n";
+    const auto has_every_key =
+        AllOf(HasText("cipher_key="), HasText("ca_file="), HasText("smart_coding_url="),
+              HasText("pdf_url="), HasText("token_url="), HasText("request_salt="),
+              HasText("password_salt="), HasText("qq="));
+    const auto has_the_defaults =
+        AllOf(has_every_key, HasText("request_salt=velmo-request-1"),
+              HasText("password_salt=velmo-account-salt-01"), HasText("qq=0000"));
+    const auto as_is = [](const QByteArray& bytes) { return bytes; };
+
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> file; ///< none: there is no velmo.ini
+        std::optional<QString> refusal; ///< the reason it names; none where the start goes on
+        testing::Matcher<QByteArray> after;
+        /// What the operator makes of a refused file, in an editor.
+        std::function<QByteArray(const QByteArray&)> mended;
+        bool reads_back;
+    };
+    const QByteArray stray = replaced(sound, "cipher", "#cipher");
+    const QByteArray foreign = replaced(sound, "cipher",
+                                        "\xA7"
+                                        "cipher");
+    const QByteArray no_equals = replaced(sound, "cipher_key=", "cipher_key: ");
+    const QByteArray no_group = replaced(sound, "[support]\n", "");
+    const QByteArray open_group = replaced(sound, "[services]", "[services");
+    const Case cases[] = {
+        {"saved as UTF-16 by Notepad", as_utf16(sound), "文件编码须为 UTF-8", Eq(as_utf16(sound)),
+         from_utf16, true},
+        {"UTF-16 without its mark", as_utf16(sound).mid(2), "文件编码须为 UTF-8",
+         Eq(as_utf16(sound).mid(2)), from_utf16, true},
+        {"a byte of another encoding before the key", foreign, "文件编码须为 UTF-8", Eq(foreign),
+         [](const QByteArray& bytes) { return replaced(bytes, "\xA7", ""); }, true},
+        {"a stray character before the key", stray, "第 2 行的 cipher_key 无法读出", Eq(stray),
+         [](const QByteArray& bytes) { return replaced(bytes, "#", ""); }, true},
+        {"a key line without its equals sign", no_equals, "第 2 行的 cipher_key 无法读出",
+         Eq(no_equals),
+         [](const QByteArray& bytes) { return replaced(bytes, "cipher_key: ", "cipher_key="); },
+         true},
+        {"a key outside its group", no_group, "第 10 行的 qq 无法读出", Eq(no_group),
+         [](const QByteArray& bytes) { return replaced(bytes, "qq=", "[support]\nqq="); }, true},
+        {"a group left open", open_group, "文件格式有误", Eq(open_group),
+         [](const QByteArray& bytes) { return replaced(bytes, "[services", "[services]"); }, true},
+
+        {"sound", sound, std::nullopt, Eq(sound), as_is, true},
+        {"sound, behind a byte-order mark", "\xEF\xBB\xBF" + sound, std::nullopt,
+         Eq("\xEF\xBB\xBF" + sound), as_is, true},
+        {"sound, with CR LF", replaced(sound, "\n", "\r\n"), std::nullopt,
+         Eq(replaced(sound, "\n", "\r\n")), as_is, true},
+        {"missing", std::nullopt, std::nullopt, has_the_defaults, as_is, false},
+        {"empty", "", std::nullopt, has_the_defaults, as_is, false},
+        {"holding the key alone", "[security]\ncipher_key=" + key + "\n", std::nullopt,
+         AllOf(has_the_defaults, HasText("cipher_key=" + key)), as_is, true},
+        {"lacking the key alone", replaced(sound, "cipher_key=" + key + "\n", ""), std::nullopt,
+         AllOf(has_every_key, HasText("ca_file=证书.pem"), HasText("qq=12345"),
+               HasText("pdf_url=https://pdf.example/qq")),
+         as_is, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove_file("velmo.ini");
+        if (c.file)
+            write_bytes("velmo.ini", *c.file);
+        std::optional<IniSettings> started;
+        const QString refusal = error_of([&] { started = load_ini_settings(); });
+        EXPECT_EQ(refusal,
+                  c.refusal ? QString("无法读取 velmo.ini：%1。请修正或从备份恢复该文件后再启动。")
+                                  .arg(*c.refusal)
+                            : "(no error)");
+        const QByteArray after = read_bytes("velmo.ini");
+        EXPECT_THAT(after, c.after);
+        if (!started) {
+            write_bytes("velmo.ini", c.mended(after));
+            started = load_ini_settings();
+        }
+        EXPECT_EQ(reads_back(started->cipher_key), c.reads_back);
+    }
 }
 
 } // namespace
