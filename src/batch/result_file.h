@@ -18,7 +18,7 @@ struct BatchResult
 };
 
 /// Reads a result file of the issuing program, in either of its two forms. A file that holds no
-/// result counts as not issued; one that cannot be read throws.
+/// result counts as not issued; one that cannot be read throws. The text is abridged.
 BatchResult get_kp_res(const QString& filename);
 
 } // namespace velmo

@@ -80,6 +80,13 @@ QString first_characters(const QString& text, int count)
     return text.left(end);
 }
 
+QString abridged(const QString& text)
+{
+    constexpr int longest_shown = 500;
+    const QString beginning = first_characters(text, longest_shown);
+    return beginning.size() < text.size() ? beginning + "…" : beginning;
+}
+
 int my_len(QStringView text)
 {
     Width width;

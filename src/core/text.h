@@ -35,6 +35,10 @@ int character_count(QStringView text);
 /// The first `count` code points.
 QString first_characters(const QString& text, int count);
 
+/// A text that a peer sent, such as a server's reply or a file of the issuing program's, as it may
+/// go into a box or a log line: its first 500 code points, and "…" where it had more.
+QString abridged(const QString& text);
+
 /// The width in GBK bytes, the unit of the issuing programs' field limits. When GBK lacks one of
 /// the characters, every character counts two bytes.
 int my_len(QStringView text);

@@ -62,15 +62,24 @@ QByteArray decode_pdf(const Json& data)
     return pdf.decoded;
 }
 
+Json parsed(const QByteArray& body)
+{
+    try {
+        return Json::parse(body.begin(), body.end());
+    } catch (const Json::parse_error& failure) { // it quotes what it read of the body
+        throw Error(abridged(failure.what()));
+    }
+}
+
 QByteArray pdf_of(const HttpReply& reply)
 {
     if (reply.status != http_ok)
-        throw PdfRefusal(interrupted + QString::fromUtf8(reply.body));
-    Json answer = Json::parse(reply.body.toStdString());
+        throw PdfRefusal(interrupted + abridged(QString::fromUtf8(reply.body)));
+    Json answer = parsed(reply.body);
     if (!answer.is_object())
         throw PdfRefusal("返回数据格式错误。json");
     if (answer.value("code", Json()) != success_code)
-        throw PdfRefusal(interrupted + QString::fromStdString(answer.dump()));
+        throw PdfRefusal(interrupted + abridged(QString::fromStdString(answer.dump())));
     return decode_pdf(answer["data"]);
 }
 

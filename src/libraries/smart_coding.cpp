@@ -17,6 +17,11 @@ Q_LOGGING_CATEGORY(log, "velmo.smart_coding", QtWarningMsg)
 
 using Json = nlohmann::json;
 
+void log_failure(const std::exception& failure)
+{
+    qCInfo(log).noquote() << abridged(describe(failure)); // a parse error quotes the reply
+}
+
 constexpr auto search_path = "/api2/smart_spbm_search/";
 constexpr auto quota_path = "/api2/smart_spbm_amount/";
 constexpr auto user_agent = "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) Velmo";
@@ -56,6 +61,12 @@ QString text_or_number(const Json& value)
     return value.is_number() ? QString::fromStdString(value.dump()) : text_of(value);
 }
 
+/// The quota as the window shows it, in a label and a box.
+QString quota_of(const Json& value)
+{
+    return abridged(text_or_number(value));
+}
+
 /// The reply, if it tells of success. The HTTP status says nothing about that.
 Json accepted_reply(const QByteArray& body)
 {
@@ -65,7 +76,7 @@ Json accepted_reply(const QByteArray& body)
     if (!reply.contains("code"))
         throw Refusal("接口返回数据错误。");
     if (reply.at("code") != success_code)
-        throw Refusal("接口获取数据失败。" + text_of(reply.at("msg")));
+        throw Refusal("接口获取数据失败。" + abridged(text_of(reply.at("msg"))));
     return reply;
 }
 
@@ -89,7 +100,7 @@ SmartCodes search(HttpRequest request, const QStringList& names)
     request.body = QByteArray::fromStdString(body.dump());
 
     const Json reply = accepted_reply(http_call(request).body);
-    SmartCodes codes{.quota = text_or_number(reply.at("smart_spbm_amount"))};
+    SmartCodes codes{.quota = quota_of(reply.at("smart_spbm_amount"))};
     for (const Json& answer : reply.at("data").get_ref<const Json::array_t&>())
         codes.proposals.push_back(best_proposal(answer));
     return codes;
@@ -115,7 +126,7 @@ std::optional<SmartCodes> my_smart_spbm(const IniSettings& ini, const QString& u
     try {
         return search(new_request(ini, search_path, username, password), spmc_list);
     } catch (const std::exception& failure) {
-        qCInfo(log).noquote() << describe(failure);
+        log_failure(failure);
         return std::nullopt;
     }
 }
@@ -132,11 +143,11 @@ QString request_quota(const IniSettings& ini, const QString& username, const QSt
         const QByteArray body = http_call(new_request(ini, quota_path, username, password)).body;
         if (strip(QString::fromUtf8(body)) == rejected_account_reply)
             throw Refusal("账号或密码错误。");
-        return text_or_number(accepted_reply(body).at("data").at("smart_spbm_amount"));
+        return quota_of(accepted_reply(body).at("data").at("smart_spbm_amount"));
     } catch (const Refusal&) {
         throw;
     } catch (const std::exception& failure) {
-        qCInfo(log).noquote() << describe(failure);
+        log_failure(failure);
         throw Refusal("获取失败。原因：1.网络连接错误，2.接口返回数据错误。");
     }
 }

@@ -17,15 +17,30 @@ QString url_of(const HttpRequest& request)
     return address + request.path;
 }
 
-std::size_t collect(char* data, std::size_t, std::size_t size, void* body) noexcept
+/// Far above any real reply, such as an invoice's PDF, and far below what would hurt the program.
+constexpr qsizetype largest_body = 32 * 1024 * 1024;
+
+/// The body as it grows; libcurl inflates it without any limit of its own.
+struct Body
 {
-    try {
-        static_cast<QByteArray*>(body)->append(data, int(size));
-        return size;
-    } catch (const std::bad_alloc&) {
-        return 0; // fails the transfer
+    QByteArray bytes;
+    bool is_too_large = false;
+
+    static std::size_t collect(char* data, std::size_t, std::size_t size, void* self) noexcept
+    {
+        Body& body = *static_cast<Body*>(self);
+        if (qsizetype(size) > largest_body - body.bytes.size()) {
+            body.is_too_large = true;
+            return 0; // fails the transfer
+        }
+        try {
+            body.bytes.append(data, int(size));
+            return size;
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
     }
-}
+};
 
 } // namespace
 
@@ -50,12 +65,15 @@ HttpReply http_call(const HttpRequest& request)
         transfer.set_text(CURLOPT_PASSWORD, request.authentication->password);
     }
 
-    HttpReply reply;
-    transfer.set(CURLOPT_WRITEFUNCTION, collect);
-    transfer.set(CURLOPT_WRITEDATA, &reply.body);
-    transfer.check(transfer.perform());
-    reply.status = int(transfer.get<long>(CURLINFO_RESPONSE_CODE));
-    return reply;
+    Body body;
+    transfer.set(CURLOPT_WRITEFUNCTION, Body::collect);
+    transfer.set(CURLOPT_WRITEDATA, &body);
+    const CURLcode result = transfer.perform();
+    if (body.is_too_large)
+        throw Error(QString("接口返回的数据超过%1 MB，已停止接收。").arg(largest_body >> 20));
+    transfer.check(result);
+    return {.status = int(transfer.get<long>(CURLINFO_RESPONSE_CODE)),
+            .body = std::move(body.bytes)};
 }
 
 } // namespace velmo

@@ -28,12 +28,12 @@ struct HttpRequest
 struct HttpReply
 {
     int status = 0;
-    QByteArray body; ///< with any content encoding undone
+    QByteArray body; ///< with any content encoding undone, and at most 32 MiB
 };
 
 /// Makes one request and blocks until the reply is whole, whatever its status; a redirect is a
-/// reply like any other. Throws when there is none: no address, no connection, an untrusted
-/// certificate, the time-out.
+/// reply like any other. Throws when there is none (no address, no connection, an untrusted
+/// certificate, the time-out), and stops and throws once the body would pass its limit.
 HttpReply http_call(const HttpRequest& request);
 
 } // namespace velmo

@@ -31,6 +31,8 @@ TEST(Text, CutsWholeCharacters)
     EXPECT_EQ(reduce_str("😀abcdefghij", 10), "😀abcd");
     EXPECT_EQ(first_characters("😀😀a", 2), "😀😀");
     EXPECT_EQ(character_count(u"😀😀a"), 3);
+    EXPECT_EQ(abridged(QString("😀").repeated(500)), QString("😀").repeated(500));
+    EXPECT_EQ(abridged(QString("😀").repeated(501)), QString("😀").repeated(500) + "…");
 }
 
 TEST(Text, StripsBeforeItRemovesSpecialCharacters)

@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "einvoice/samples.h"
 #include "support/goods_lists.h"
 #include "support/window_fixture.h"
@@ -149,6 +150,59 @@ TEST_F(Commands, LaterRunsFinishWhatAnOutageLeft)
     EXPECT_THAT(mails[0].recipients + mails[1].recipients,
                 ElementsAre("b@example.com", "a@example.com"));
     EXPECT_THAT(names_in("历史回写文件") + names_in("历史备份文件"), SizeIs(4));
+}
+
+TEST_F(Commands, OversizedRepliesAreCutShortAndTheInvoiceWaits)
+{
+    constexpr qint64 limit = 32 << 20;
+    const QByteArray piece = "页😀"; // two code points in seven bytes
+    const QString page = QString("【操作中断】从接口获取发票pdf错误。")
+                         + QString("页😀").repeated(250) + "…"; // 19 + 500 + 1 code points
+    const QString too_large = "auto_invoice error:traceback:\nError: 接口返回的数据超过32 MB";
+    const QMap<QString, QString> gzip{{"Content-Encoding", "gzip"}};
+    const struct
+    {
+        const char* name;
+        HttpServer::Reply reply;
+        QString box;
+        int longest_box;
+        int box_count;
+    } rows[] = {
+        {"5 MB error page", {.body = piece, .status = 500, .size = 5 << 20}, page, 520, 2},
+        {"inflated to the limit",
+         {.body = piece, .status = 500, .headers = gzip, .size = limit},
+         page,
+         520,
+         2},
+        {"gzip bomb", {.body = piece, .headers = gzip, .size = 300'000'000}, too_large, 100, 1},
+        {"a byte past the limit",
+         {.body = piece, .status = 500, .size = limit + 1},
+         too_large,
+         100,
+         1},
+    };
+    start_with_accounts();
+
+    int number = 0;
+    for (const auto& [name, reply, box, longest_box, box_count] : rows) {
+        const SampleInvoice invoice(++number, "甲");
+        invoice.issue("a@example.com");
+        pdf_server.answer({reply});
+        click(download_all);
+        wait_for_jobs();
+        const QStringList boxes = take_messages();
+        ASSERT_THAT(boxes, SizeIs(box_count)) << name;
+        EXPECT_THAT(boxes.first(), HasText(box)) << name;
+        EXPECT_LE(character_count(boxes.first()), longest_box) << name;
+        EXPECT_THAT(names_in("回写文件") + names_in("备份文件"), SizeIs(2)) << name;
+
+        pdf_server.answer({pdf_reply("%PDF")});
+        EXPECT_EQ(command(download_all), downloaded) << name;
+        const auto mails = mail_server->mails();
+        ASSERT_THAT(mails, SizeIs(number)) << name;
+        EXPECT_EQ(mails.back().attachment_name,
+                  QString("044032100111_%1_甲.pdf").arg(number, 8, 10, QChar('0')));
+    }
 }
 
 TEST_F(Commands, RefuseWhatIsNotSetUp)

@@ -1,15 +1,25 @@
 """Records HTTP requests and gives scripted replies. Usage: FOLDER [CERTIFICATE KEY]"""
 
 import base64
-import gzip
 import http.server
 import socketserver
 import sys
 import threading
+import zlib
 
 import loopback
 
 UNSCRIPTED = {"manner": "answer", "status": 404, "headers": {}, "body": ""}
+
+
+def repeated(body, size):
+    """The body repeated and cut to `size` bytes, in pieces of about a megabyte."""
+    if size is None:
+        return [body]
+    size = int(size)  # JSON may write it as 3e+08
+    block = body * max(1, (1 << 20) // len(body))
+    pieces = [block] * (size // len(block))
+    return pieces + [block[: size % len(block)]]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -31,9 +41,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_POST = do_GET
 
     def answer(self, reply):
-        body = base64.b64decode(reply["body"])
+        pieces = repeated(base64.b64decode(reply["body"]), reply.get("size"))
         if reply["headers"].get("Content-Encoding") == "gzip":
-            body = gzip.compress(body)
+            compressor = zlib.compressobj(9, zlib.DEFLATED, 16 + zlib.MAX_WBITS)
+            pieces = [*map(compressor.compress, pieces), compressor.flush()]
+        body = b"".join(pieces)
         self.send_response(reply["status"])
         for name, value in {"Content-Length": len(body), **reply["headers"]}.items():
             self.send_header(name, value)

@@ -94,10 +94,13 @@ void HttpServer::answer(const std::vector<Reply>& replies)
         QJsonObject headers;
         for (auto header = reply.headers.begin(); header != reply.headers.end(); ++header)
             headers[header.key()] = header.value();
-        list << QJsonObject{{"status", reply.status},
-                            {"headers", headers},
-                            {"body", QString(reply.body.toBase64())},
-                            {"manner", manners.at(std::size_t(reply.manner))}};
+        QJsonObject order{{"status", reply.status},
+                          {"headers", headers},
+                          {"body", QString(reply.body.toBase64())},
+                          {"manner", manners.at(std::size_t(reply.manner))}};
+        if (reply.size)
+            order["size"] = *reply.size;
+        list << order;
     }
     instruct({{"first", int(records().size())}, {"replies", list}});
 }

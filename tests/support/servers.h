@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <vector>
 
 namespace velmo {
@@ -63,6 +64,7 @@ public:
         int status = 200;
         QMap<QString, QString> headers; ///< "Content-Encoding: gzip" also compresses the body
         Manner manner = Manner::Answer;
+        std::optional<qint64> size; ///< of the body, repeated or cut to it before any compression
     };
 
     struct Request
