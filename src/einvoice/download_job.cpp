@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "einvoice/invoice_files.h"
 #include "einvoice/mail_jobs.h"
 #include "einvoice/request_checks.h"
@@ -83,7 +84,7 @@ void ResultWalk::collect(const QString& result)
 
     const auto request_path = find_request(m_requests, issued->fpqqlsh);
     if (!request_path) {
-        show_and_log("未找到发票xml。发票请求流水号为：" + issued->fpqqlsh);
+        show_and_log("未找到发票xml。发票请求流水号为：" + abridged(issued->fpqqlsh));
         return;
     }
 

@@ -172,17 +172,22 @@ TEST_F(Delivery, ResultWithoutRequestOrRowWaits)
 {
     const SampleInvoice no_request(1, "甲");
     const SampleInvoice no_row(2, "乙");
+    SampleInvoice long_serial(3, "丙"); // the issuing program's text is cut where it is shown
+    const QString written_serial = long_serial.serial + QString(600, '9');
+    long_serial.response.replace(long_serial.serial, written_serial);
     no_request.issue();
     no_row.issue();
+    long_serial.issue();
     remove_file(no_request.request_path);
     Database().execute("DELETE FROM invoice WHERE id = 2");
 
     EXPECT_EQ(download(), completed);
     EXPECT_THAT(logged("日志/下载日志.txt"),
                 ElementsAre("未找到发票xml。发票请求流水号为：" + no_request.serial,
-                            "未找到xml_hash:" + no_row.result_path));
-    EXPECT_THAT(selected("SELECT invoice_number FROM invoice"), ElementsAre("00000001"));
-    EXPECT_THAT(names_in("回写文件"), SizeIs(2));
+                            "未找到xml_hash:" + no_row.result_path,
+                            "未找到发票xml。发票请求流水号为：" + written_serial.left(500) + "…"));
+    EXPECT_THAT(selected("SELECT invoice_number FROM invoice"), ElementsAre("00000001", ""));
+    EXPECT_THAT(names_in("回写文件"), SizeIs(3));
 }
 
 TEST_F(Delivery, FailedIssuesAreFiledAwayWithTheirRequest)
