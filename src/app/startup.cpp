@@ -30,7 +30,9 @@ bool is_marked_as_running()
 
 ViewConnection::ViewConnection()
 {
-    if (!QFileInfo::exists(paths::database))
+    if (QFileInfo::exists(paths::database))
+        add_missing_indexes();
+    else
         database_init();
     QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE");
     database.setDatabaseName(QDir::current().filePath(paths::database));
