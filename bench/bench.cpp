@@ -3,7 +3,9 @@
 
 #include "core/files.h"
 #include "core/goods_table.h"
+#include "einvoice/samples.h"
 #include "pipeline/import/templates.h"
+#include "support/goods_lists.h"
 #include "support/window_fixture.h"
 
 #include <QElapsedTimer>
@@ -153,6 +155,128 @@ TEST_F(Bench, PrintsTheTable)
     print_row("生成xml, 1,200 paper invoices", figure(paper, 2, " s"), "3 s");
     print_row("生成xml, 1,200 electronic invoices", figure(electronic, 2, " s"), "3 s");
     print_row("start with 20,000 products and 20,000 customers", figure(starting, 2, " s"), "1 s");
+}
+
+/// The same work in a fresh folder and in one aged as years of work leave it, whose history no run
+/// of today can meet: it should hardly notice that history.
+class AgedFolder : public WindowTest
+{
+protected:
+    static constexpr int mailed = 50;
+
+    AgedFolder()
+    {
+        pdf_server.answer_always(pdf_reply("%PDF").body);
+        ini.ca_file = certificate.ca_file();
+        ini.pdf_url = pdf_server.address();
+        smtp = [this](const SmtpRequest& request) { return smtp_call_to(mail_server)(request); };
+    }
+
+    void start_with_accounts()
+    {
+        list_codes();
+        Database().execute("INSERT INTO khbm(gfmc, gfsh) VALUES('销方公司', '91440300000000001X')");
+        start();
+        window().set_default_seller("销方公司");
+        enter_accounts(form(), "password");
+    }
+
+    void read_list(const QString& kind, int invoices)
+    {
+        QStringList lines;
+        for (int number = 1; number <= invoices; ++number)
+            lines << QString("djh=%1 gfmc=购方%1 email=%1@example.com sl=1 hsdj=113").arg(number);
+        write_full_template(lines.join(" | "));
+        choose("kplx_comboBox", kind);
+        click("read_data_pushButton");
+        wait_for_jobs();
+        take_messages();
+    }
+
+    double output_time(const QString& kind)
+    {
+        read_list(kind, 5);
+        return median_of([this] {
+            const double time = seconds([this] { click("generate_xml_pushButton"); });
+            EXPECT_THAT(take_messages(), testing::ElementsAre(HasText("已生成xml文件")));
+            EXPECT_EQ(get_file_list(paths::imports, ".xml").size(), 5);
+            return time;
+        });
+    }
+
+    /// 自动下载+发邮件 of a run that the issuing program has taken and answered.
+    double delivery_time()
+    {
+        read_list("电子", mailed);
+        click("generate_xml_pushButton");
+        take_messages();
+        issue_imported_requests();
+        const auto before = mail_server.mails().size();
+        const double time = seconds([this] {
+            click("pushButton_37");
+            wait_for_jobs();
+        });
+        EXPECT_THAT(take_messages(), testing::ElementsAre("下载最近pdf和发送邮件已完成。"));
+        EXPECT_EQ(mail_server.mails().size(), before + mailed);
+        return time;
+    }
+
+    /// 下载 of the last invoice delivered, whose PDF has gone.
+    double download_time()
+    {
+        form().dateEdit->setDate({2021, 8, 3});
+        click("pushButton_4");
+        form().invoice_tableView->selectRow(0);
+        const QString pdf = QString("%1/044032100111_%2_购方%3.pdf")
+                                .arg(paths::pdfs, QString::number(mailed).rightJustified(8, '0'))
+                                .arg(mailed);
+        remove_file(pdf);
+        const double time = seconds([this] {
+            click("pushButton_7");
+            wait_for_jobs();
+        });
+        EXPECT_THAT(take_messages(), testing::ElementsAre("下载最近pdf和发送邮件已完成。"));
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        return time;
+    }
+
+    struct Times
+    {
+        double paper;
+        double electronic;
+        double delivery;
+        double download;
+    };
+
+    Times times()
+    {
+        return {output_time("专普"), output_time("电子"), delivery_time(), download_time()};
+    }
+
+    Certificate certificate;
+    HttpServer pdf_server{certificate};
+    SmtpServer mail_server{certificate};
+};
+
+TEST_F(AgedFolder, PrintsWhatHistoryCosts)
+{
+    start_with_accounts();
+    const Times fresh = times();
+    run_python(read_bytes(source_path("bench/age_folder.py")));
+    const Times aged = times();
+
+    const auto print = [](const char* work, double in_fresh, double in_aged) {
+        std::cout << "| " << work << " | " << figure(in_fresh, 3, " s") << " | "
+                  << figure(in_aged, 3, " s") << " | " << figure(in_aged / in_fresh, 1, " ×")
+                  << " |\n";
+    };
+    std::cout
+        << "\n| with 200,000 requests and 4 × 100,000 history files | fresh | aged | ratio |\n"
+        << "| --- | --- | --- | --- |\n";
+    print("生成xml, 5 paper invoices", fresh.paper, aged.paper);
+    print("生成xml, 5 electronic invoices", fresh.electronic, aged.electronic);
+    print("自动下载+发邮件, 50 invoices", fresh.delivery, aged.delivery);
+    print("下载 of one invoice", fresh.download, aged.download);
 }
 
 } // namespace

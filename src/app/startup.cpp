@@ -44,7 +44,9 @@ FolderLock::FolderLock()
 
 ViewConnection::ViewConnection()
 {
-    if (!QFileInfo::exists(paths::database))
+    if (QFileInfo::exists(paths::database))
+        add_missing_indexes();
+    else
         database_init();
     QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE");
     database.setDatabaseName(QDir::current().filePath(paths::database));

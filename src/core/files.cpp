@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <filesystem>
+#include <functional>
 
 namespace velmo {
 
@@ -40,6 +41,28 @@ QString with_crlf(QString text)
 QString extension(const QString& name)
 {
     return exact_extension(name).toLower();
+}
+
+using Entry = std::filesystem::directory_entry;
+
+/// Calls `take` with each entry of `folder` and its name as the file system spells it, and returns
+/// the error that ended the listing early. Names are compared in that spelling, and made into texts
+/// only where they count, so that a large folder costs little.
+std::error_code
+for_each_entry(const QString& folder,
+               const std::function<void(const Entry&, const std::filesystem::path&)>& take)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(native(folder), error), end;
+         !error && entry != end; entry.increment(error))
+        take(*entry, entry->path().filename());
+    return error;
+}
+
+QString text_of(const std::filesystem::path& name)
+{
+    const std::u8string text = name.u8string();
+    return QString::fromUtf8(reinterpret_cast<const char*>(text.c_str()));
 }
 
 } // namespace
@@ -137,15 +160,14 @@ void remove_file(const QString& path)
     check(path, error);
 }
 
-QStringList list_folder(const QString& path)
+QStringList list_folder(const QString& path, const QString& prefix)
 {
+    const auto wanted = native(prefix).native();
     QStringList names;
-    std::error_code error; // QDir would pass off a failure as an empty folder
-    for (const auto& entry : std::filesystem::directory_iterator(native(path), error)) {
-        const std::u8string name = entry.path().filename().u8string();
-        names << QString::fromUtf8(reinterpret_cast<const char*>(name.c_str()));
-    }
-    check(path, error);
+    check(path, for_each_entry(path, [&](const Entry&, const std::filesystem::path& name) {
+              if (name.native().starts_with(wanted))
+                  names << text_of(name);
+          }));
     names.sort();
     return names;
 }
@@ -155,17 +177,29 @@ QStringList get_file_list(const QString& root_dir, const QString& ext)
     return get_file_list(root_dir, QStringList{ext});
 }
 
-QStringList get_file_list(const QString& root_dir, const QStringList& ext_list)
+QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
+                          const QString& prefix)
 {
+    const auto wanted = native(prefix).native();
+    QStringList names;
+    QStringList subfolders;
+    std::error_code ignored;
+    for_each_entry(root_dir, [&](const Entry& entry, const std::filesystem::path& name) {
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+            subfolders << text_of(name);
+        else if (name.native().starts_with(wanted) && entry.is_regular_file(ignored)
+                 && ext_list.contains(extension(text_of(name))))
+            names << text_of(name);
+    });
+    names.sort();
+    subfolders.sort();
+
     const QDir root(root_dir);
     QStringList files;
-    for (const QString& name : root.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (ext_list.contains(extension(name)))
-            files << root.filePath(name);
-    }
-    const auto subfolders = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QString& name : root.entryList(subfolders, QDir::Name))
-        files << get_file_list(root.filePath(name), ext_list);
+    for (const QString& name : names)
+        files << root.filePath(name);
+    for (const QString& name : subfolders)
+        files << get_file_list(root.filePath(name), ext_list, prefix);
     return files;
 }
 

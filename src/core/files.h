@@ -45,13 +45,16 @@ void move_file(const QString& from, const QString& to);
 /// Removes a file if it is there.
 void remove_file(const QString& path);
 
-/// The names of all entries of a folder, whatever their kind, in name order.
-QStringList list_folder(const QString& path);
+/// The names of the entries of a folder that begin with `prefix`, whatever their kind, in name
+/// order. A large folder costs little when few names begin so.
+QStringList list_folder(const QString& path, const QString& prefix = {});
 
 /// The files under `root_dir` whose extension, in lower case, is `ext` (".xml"): a folder's own in
 /// name order, then its subfolders'. A folder that cannot be listed counts as empty.
 QStringList get_file_list(const QString& root_dir, const QString& ext);
-QStringList get_file_list(const QString& root_dir, const QStringList& ext_list);
+/// Likewise with any of the extensions, and only the files whose name begins with `prefix`.
+QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
+                          const QString& prefix = {});
 
 /// Equal for two names that Windows, where the issuing programs run, takes for one file: it
 /// ignores case, one UTF-16 unit at a time.

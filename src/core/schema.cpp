@@ -1,6 +1,7 @@
 #include "core/schema.h"
 
 #include "core/database.h"
+#include "core/error.h"
 #include "core/files.h"
 #include "core/invoice_row.h"
 
@@ -100,6 +101,9 @@ constexpr auto invoice_columns = R"(
     phone_send_result INT DEFAULT(0),
     phone_send_tip VARCHAR(100))";
 
+// Every delivery step finds its request by serial, and every output run checks its serials.
+constexpr auto invoice_index = "CREATE INDEX IF NOT EXISTS invoice_fpqqlsh ON invoice(fpqqlsh)";
+
 QString goods_columns()
 {
     QStringList columns;
@@ -145,6 +149,7 @@ void create_tables(const QString& path)
     create("main", goods_columns());
     create("shadow", goods_columns());
     create("invoice", invoice_columns);
+    database.execute(invoice_index);
     create("custom_model", custom_model_columns());
     create("custom_config", "zdy_dir VARCHAR(500) DEFAULT('')");
     create("custom_excel", custom_excel_columns());
@@ -177,6 +182,18 @@ void database_init()
 
     create_tables(draft);
     move_file(draft, target);
+}
+
+void add_missing_indexes()
+try {
+    Database database;
+    if (database.count(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'invoice' "
+            "AND NOT EXISTS (SELECT * FROM sqlite_master WHERE name = 'invoice_fpqqlsh')"))
+        database.execute(invoice_index);
+} catch (const Error&) {
+    // An index holds no data: a database that cannot take one now works without it, and whatever
+    // keeps it from that is reported by the first step that needs the database.
 }
 
 } // namespace velmo

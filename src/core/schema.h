@@ -14,7 +14,10 @@ QString preview_column_name(int column);
 QStringList rule_labels();
 
 /// Creates the working database with all its tables, replacing any that is there. The file appears
-/// whole or not at all: nothing ever completes or upgrades an existing one.
+/// whole or not at all: nothing completes or upgrades an existing one, but for its indexes.
 void database_init();
+
+/// Gives an existing working database the indexes that a new one has, where it has their tables.
+void add_missing_indexes();
 
 } // namespace velmo

@@ -25,9 +25,15 @@ QStringView stem_of(QStringView path)
     return name.left(name.lastIndexOf(u'.'));
 }
 
+/// How the names of an invoice's files begin.
+QString name_prefix(const QString& fpqqlsh)
+{
+    return fpqqlsh + '-';
+}
+
 QStringList named_after(const QStringList& files, const QString& fpqqlsh)
 {
-    const QString prefix = fpqqlsh + '-';
+    const QString prefix = name_prefix(fpqqlsh);
     QStringList matches;
     for (const QString& file : files) {
         if (name_of(file).startsWith(prefix))
@@ -103,14 +109,14 @@ void ensure_delivery_folders()
                             paths::result_history, paths::pdfs, paths::renamed_pdfs});
 }
 
-QStringList list_requests(const QString& folder)
+QStringList list_requests(const QString& folder, const QString& prefix)
 {
-    return get_file_list(folder, ".xml");
+    return get_file_list(folder, QStringList{".xml"}, prefix);
 }
 
-QStringList list_results(const QString& folder)
+QStringList list_results(const QString& folder, const QString& prefix)
 {
-    return get_file_list(folder, QStringList{".txt", ".xml"});
+    return get_file_list(folder, QStringList{".txt", ".xml"}, prefix);
 }
 
 std::optional<QString> find_request(const QStringList& requests, const QString& fpqqlsh)
@@ -142,8 +148,11 @@ void move_to_history(const QString& result, const std::optional<QString>& reques
 
 void restore_from_history(const QString& fpqqlsh)
 {
-    const auto result = find_file(list_results(paths::result_history), fpqqlsh, serial_in_result);
-    const auto request = find_request(list_requests(paths::backup_history), fpqqlsh);
+    // Years of work lie in these folders: only the names of this invoice are read.
+    const QString prefix = name_prefix(fpqqlsh);
+    const auto result =
+        find_file(list_results(paths::result_history, prefix), fpqqlsh, serial_in_result);
+    const auto request = find_request(list_requests(paths::backup_history, prefix), fpqqlsh);
     ensure_folder(paths::results);
     ensure_folder(paths::backups);
     move_pair(result, paths::results, request, paths::backups);

@@ -24,8 +24,9 @@ struct InvoiceRecord
 
 void ensure_delivery_folders();
 
-QStringList list_requests(const QString& folder);
-QStringList list_results(const QString& folder);
+/// The request or result files of a folder, or only those whose names begin with `prefix`.
+QStringList list_requests(const QString& folder, const QString& prefix = {});
+QStringList list_results(const QString& folder, const QString& prefix = {});
 
 /// The request file named after this serial number. A serial number can itself hold a "-", so
 /// among several the one that says `fpqqlsh` inside comes first.

@@ -79,6 +79,22 @@ TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
                 ElementsAre("主表尚未创建，取值错误。", HasText("not a database")));
 }
 
+TEST_F(MainWindow, AnOlderDatabaseGainsTheIndexOfTheRequestSerials)
+{
+    const auto count_of = [](const char* name) {
+        return Database().count("SELECT COUNT(*) FROM sqlite_master WHERE name = ?", {name});
+    };
+    Database().execute("DROP INDEX invoice_fpqqlsh");
+    start();
+    EXPECT_EQ(count_of("invoice_fpqqlsh"), 1);
+
+    quit();
+    Database().execute("DROP TABLE invoice");
+    start();
+    EXPECT_EQ(count_of("invoice_fpqqlsh") + count_of("invoice"), 0);
+    EXPECT_THAT(take_messages(), ElementsAre(HasText("no such table: invoice"))); // the records tab
+}
+
 TEST_F(MainWindow, HelpHasEveryPictureItNames)
 {
     start();

@@ -53,6 +53,13 @@ TEST(Files, ListsATreeByExtension)
     EXPECT_THAT(get_file_list("根", ".xml"),
                 testing::ElementsAre("根/A.XML", "根/b.tar.xml", "根/a/d.xml"));
     EXPECT_THAT(get_file_list("missing", ".xml"), testing::IsEmpty());
+
+    // Only the names that begin so, in every folder.
+    for (const QString name : {"甲-1.xml", "甲乙-1.xml", "a/甲-2.XML"})
+        write_bytes("根/" + name, {});
+    EXPECT_THAT(get_file_list("根", {".xml"}, "甲-"),
+                testing::ElementsAre("根/甲-1.xml", "根/a/甲-2.XML"));
+    EXPECT_THAT(list_folder("根", "甲"), testing::ElementsAre("甲-1.xml", "甲乙-1.xml"));
 }
 
 TEST(Files, MoveReplacesItsDestination)

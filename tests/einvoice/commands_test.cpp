@@ -5,7 +5,6 @@
 #include "support/goods_lists.h"
 #include "support/window_fixture.h"
 
-#include <QFileInfo>
 #include <QSemaphore>
 
 namespace velmo {
@@ -38,12 +37,7 @@ struct Commands : WindowTest
     void start_with_accounts()
     {
         start();
-        form().lineEdit_13->setText("account");
-        form().lineEdit_11->setText(" a ");
-        form().lineEdit_9->setText(SmtpServer::username);
-        form().lineEdit_4->setText("127.0.0.1");
-        form().lineEdit_5->setText("465");
-        form().lineEdit_6->setText(SmtpServer::password);
+        enter_accounts(form(), " a ");
     }
 
     /// Clicks, waits for the job, and returns all that the user was told.
@@ -65,18 +59,6 @@ struct Commands : WindowTest
     HttpServer pdf_server{certificate};
     std::unique_ptr<SmtpServer> mail_server = std::make_unique<SmtpServer>(certificate);
 };
-
-/// Takes each request from the import folder, as an issuing program does, and answers it.
-void issue_imported_requests()
-{
-    ensure_folder("备份文件");
-    int number = 0;
-    for (const QString& name : names_in("导入文件")) {
-        move_file("导入文件/" + name, "备份文件/" + name);
-        write_text("回写文件/" + QFileInfo(name).completeBaseName() + "_开票结果.xml",
-                   response_xml(name.section('-', 0, 0), ++number));
-    }
-}
 
 TEST_F(Commands, ListBecomesOneMailForEachBuyer)
 {

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/files.h"
+#include "ui/form.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -75,6 +76,17 @@ QString response_xml(const QString& serial, int number)
     return QString(response_template).arg(serial, QString::number(number).rightJustified(8, '0'));
 }
 
+void issue_imported_requests()
+{
+    ensure_folder("备份文件");
+    int number = 0;
+    for (const QString& name : names_in("导入文件")) {
+        move_file("导入文件/" + name, "备份文件/" + name);
+        write_text("回写文件/" + QFileInfo(name).completeBaseName() + "_开票结果.xml",
+                   response_xml(name.section('-', 0, 0), ++number));
+    }
+}
+
 void write_text(const QString& path, const QString& text)
 {
     ensure_folder(QFileInfo(path).path());
@@ -123,6 +135,16 @@ Mailer mailer_for(const SmtpServer& server, const Certificate& certificate)
                         "详见附件。"},
             .ca_file = certificate.ca_file(),
             .smtp = smtp_call_to(server)};
+}
+
+void enter_accounts(Ui_MainWindow& form, const QString& pdf_password)
+{
+    form.lineEdit_13->setText("account");
+    form.lineEdit_11->setText(pdf_password);
+    form.lineEdit_9->setText(SmtpServer::username);
+    form.lineEdit_4->setText("127.0.0.1");
+    form.lineEdit_5->setText("465");
+    form.lineEdit_6->setText(SmtpServer::password);
 }
 
 } // namespace velmo

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class Ui_MainWindow;
+
 namespace velmo {
 
 /// A request as the issuing program keeps it, and that program's answer. Tests edit the two texts.
@@ -29,6 +31,9 @@ struct SampleInvoice
 
 QString response_xml(const QString& serial, int number);
 
+/// Takes each request from the import folder, as an issuing program does, and answers it.
+void issue_imported_requests();
+
 /// Writes GBK, creating the file's folder.
 void write_text(const QString& path, const QString& text);
 
@@ -47,5 +52,8 @@ HttpServer::Reply pdf_reply(const QByteArray& pdf);
 SmtpCall smtp_call_to(const SmtpServer& server);
 
 Mailer mailer_for(const SmtpServer& server, const Certificate& certificate);
+
+/// Fills the e-invoice settings tab with a PDF account and the mailbox of SmtpServer on 465.
+void enter_accounts(Ui_MainWindow& form, const QString& pdf_password);
 
 } // namespace velmo

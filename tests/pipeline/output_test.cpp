@@ -109,9 +109,10 @@ protected:
         replace_main(database, stored_lines(defaults + list.replace(" | ", " | " + defaults)));
     }
 
-    QString generate(int second = 7) const
+    QString generate(int second = 7, int minute = 6) const
     {
-        return gen_fp_xml(settings, "salt", QDateTime(QDate(2026, 3, 4), QTime(15, 6, second)));
+        return gen_fp_xml(settings, "salt",
+                          QDateTime(QDate(2026, 3, 4), QTime(15, minute, second)));
     }
 
     static QStringList names_in(const QString& folder)
@@ -147,15 +148,18 @@ TEST_F(Output, NoTwoRunsShareASerialANameOrACopy)
 {
     fill("je=1");
     ensure_folder("导入文件");
-    const auto run_at = [&](int second, const QByteArray& note) {
+    const auto run_at = [&](int second, const QByteArray& note, int minute = 6) {
         write_bytes("导入文件/note.txt", note);
-        generate(second);
+        generate(second, minute);
         return names_in("导入文件").first();
     };
     EXPECT_EQ(run_at(7, "a"), "2603041506070000001-甲.xml");
     EXPECT_EQ(run_at(7, "a"), "2603041506080000001-甲.xml"); // in the same second
     EXPECT_EQ(run_at(6, "b"), "2603041506060000001-甲.xml"); // the clock set back
     EXPECT_EQ(run_at(7, "a"), "2603041506090000001-甲.xml");
+    EXPECT_EQ(run_at(59, "a", 59), "2603041559590000001-甲.xml");
+    EXPECT_EQ(run_at(59, "a", 59), "2603041600000000001-甲.xml"); // into the next hour
+    EXPECT_EQ(run_at(59, "a", 59), "2603041600010000001-甲.xml");
 
     QStringList copies;
     for (const QString& name : names_in("历史单张发票数据"))
@@ -164,18 +168,25 @@ TEST_F(Output, NoTwoRunsShareASerialANameOrACopy)
                                     "2603041506070000001-甲.xml 2603041506070000001",
                                     "2603041506080000001-甲.xml 2603041506080000001",
                                     "2603041506090000001-甲.xml 2603041506090000001",
+                                    "2603041559590000001-甲.xml 2603041559590000001",
+                                    "2603041600000000001-甲.xml 2603041600000000001",
+                                    "2603041600010000001-甲.xml 2603041600010000001",
                                     "note (2).txt ", "note.txt "));
     EXPECT_EQ(read_bytes("历史单张发票数据/note.txt"), "a");
     EXPECT_EQ(read_bytes("历史单张发票数据/note (2).txt"), "b");
 
-    // Either kind's copies count, and so does a request's row without its copy.
+    // Either kind's copies count, and so does a request's row without its copy, whatever follows
+    // the stamp in its serial.
     settings.kplx = InvoiceKind::Electronic;
+    fill("je=1 | djh=SO-202600001 je=1");
     generate(9);
     QDir("历史单张发票数据").removeRecursively();
     QDir("历史单张电子发票数据").removeRecursively();
+    fill("djh=SO-202600001 je=1");
     generate(10);
     EXPECT_THAT(Database().rows("SELECT fpqqlsh FROM invoice"),
-                ElementsAre(Values{"2603041506100000001"}, Values{"2603041506110000001"}));
+                ElementsAre(Values{"2603041506100000001"}, Values{"260304150610SO-202600001"},
+                            Values{"260304150611SO-202600001"}));
 
     // Windows takes two names that differ only in case for one.
     settings.kplx = InvoiceKind::Paper;

@@ -113,19 +113,36 @@ qint64 record_request(Database& database, const QString& serial, const InvoiceRo
     return database.last_insert_id();
 }
 
-/// The names of the history copies of both kinds, as Windows tells them apart, in order.
-QStringList history_names()
+/// The history copies of both kinds that a run's serials can meet. Those are the copies of the
+/// stamp's hour: each folder is read once for each hour that the stamp walks into, keeping only the
+/// names of that hour, whose digits are the same in any case.
+class HistoryCopies
 {
-    QStringList names;
-    for (const QString folder : {paths::paper_history, paths::electronic_history}) {
-        if (QFileInfo(folder).isDir())
-            names << list_folder(folder);
+public:
+    /// The names that begin with `djh_time`, as Windows tells them apart, in order.
+    QStringList of_second(const QString& djh_time)
+    {
+        if (const QString hour = djh_time.left(8); hour != m_hour) {
+            m_names.clear();
+            for (const QString folder : {paths::paper_history, paths::electronic_history}) {
+                if (QFileInfo(folder).isDir())
+                    m_names << list_folder(folder, hour);
+            }
+            m_hour = hour;
+        }
+        QStringList names;
+        for (const QString& name : m_names) {
+            if (name.startsWith(djh_time))
+                names << windows_name_key(name);
+        }
+        names.sort();
+        return names;
     }
-    for (QString& name : names)
-        name = windows_name_key(name);
-    names.sort();
-    return names;
-}
+
+private:
+    QString m_hour;
+    QStringList m_names;
+};
 
 bool names_a_copy(const QStringList& sorted_names, const QString& serial)
 {
@@ -134,18 +151,30 @@ bool names_a_copy(const QStringList& sorted_names, const QString& serial)
     return next != sorted_names.end() && next->startsWith(prefix);
 }
 
+/// The serials of the requests that begin with `djh_time`. They sort from the stamp up to the stamp
+/// with its last digit raised by one: a range that the index serves, where substr() or LIKE would
+/// read every row.
+QSet<QString> requests_of(Database& database, const QString& djh_time)
+{
+    QString after = djh_time;
+    after.back() = QChar(after.back().unicode() + 1);
+    QSet<QString> serials;
+    for (const Values& row : database.rows(
+             "SELECT fpqqlsh FROM invoice WHERE fpqqlsh >= ? AND fpqqlsh < ?", {djh_time, after}))
+        serials.insert(to_text(row.front()));
+    return serials;
+}
+
 /// The run's stamp: the clock's second, or the first after it that gives no serial in use, so that
 /// two runs in one second, or after the clock was set back, share no serial, file or copy. A serial
 /// is in use once a request row or a history copy bears it.
 QString djh_time_for(Database& database, const InvoiceRows& rows, const QDateTime& now)
 {
-    const QStringList copies = history_names();
+    HistoryCopies history;
     for (QDateTime second = now;; second = second.addSecs(1)) {
         const QString djh_time = QLocale::c().toString(second, "yyMMddHHmmss");
-        QSet<QString> used;
-        for (const Values& row : database.rows(
-                 "SELECT fpqqlsh FROM invoice WHERE substr(fpqqlsh, 1, 12) = ?", {djh_time}))
-            used.insert(to_text(row.front()));
+        const QSet<QString> used = requests_of(database, djh_time);
+        const QStringList copies = history.of_second(djh_time);
         const auto is_free = [&](const DocumentRun document) {
             const QString serial = serial_number(djh_time, document.front());
             return !used.contains(serial) && !names_a_copy(copies, windows_name_key(serial));
