@@ -261,6 +261,7 @@ protected:
 TEST_F(AgedFolder, PrintsWhatHistoryCosts)
 {
     start_with_accounts();
+    times(); // the first round also warms up the servers, the window and the file system's caches
     const Times fresh = times();
     run_python(read_bytes(source_path("bench/age_folder.py")));
     const Times aged = times();
