@@ -187,9 +187,10 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
     for_each_entry(root_dir, [&](const Entry& entry, const std::filesystem::path& name) {
         if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
             subfolders << text_of(name);
-        else if (name.native().starts_with(wanted) && entry.is_regular_file(ignored)
-                 && ext_list.contains(extension(text_of(name))))
-            names << text_of(name);
+        else if (name.native().starts_with(wanted) && entry.is_regular_file(ignored)) {
+            if (QString text = text_of(name); ext_list.contains(extension(text)))
+                names << text;
+        }
     });
     names.sort();
     subfolders.sort();
