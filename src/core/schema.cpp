@@ -188,9 +188,8 @@ void add_missing_indexes()
 try {
     Database database;
     if (database.count(
-            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'invoice' "
-            "AND NOT EXISTS (SELECT * FROM sqlite_master WHERE name = 'invoice_fpqqlsh')"))
-        database.execute(invoice_index);
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'invoice'"))
+        database.execute(invoice_index); // does nothing where the index is there
 } catch (const Error&) {
     // An index holds no data: a database that cannot take one now works without it, and whatever
     // keeps it from that is reported by the first step that needs the database.
