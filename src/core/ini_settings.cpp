@@ -7,29 +7,43 @@
 #include "core/paths.h"
 
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
 
 namespace velmo {
 
 namespace {
 
+enum class Group { security, services, support };
+constexpr const char* ini_groups[] = {"security", "services", "support"}; ///< by Group
+
 struct IniKey
 {
-    const char* path;
+    Group group;
+    const char* name;
     QString IniSettings::*value;
 };
 
+/// In the order in which missing keys are added.
 constexpr IniKey ini_keys[] = {
-    {"security/cipher_key", &IniSettings::cipher_key},
-    {"security/ca_file", &IniSettings::ca_file},
-    {"services/smart_coding_url", &IniSettings::smart_coding_url},
-    {"services/pdf_url", &IniSettings::pdf_url},
-    {"services/token_url", &IniSettings::token_url},
-    {"services/request_salt", &IniSettings::request_salt},
-    {"services/password_salt", &IniSettings::password_salt},
-    {"support/qq", &IniSettings::my_soft_qq},
+    {Group::security, "cipher_key", &IniSettings::cipher_key},
+    {Group::security, "ca_file", &IniSettings::ca_file},
+    {Group::services, "smart_coding_url", &IniSettings::smart_coding_url},
+    {Group::services, "pdf_url", &IniSettings::pdf_url},
+    {Group::services, "token_url", &IniSettings::token_url},
+    {Group::services, "request_salt", &IniSettings::request_salt},
+    {Group::services, "password_salt", &IniSettings::password_salt},
+    {Group::support, "qq", &IniSettings::my_soft_qq},
 };
+constexpr std::size_t cipher_key = 0; ///< in ini_keys
+
+bool is_named(QStringView name, const char* known)
+{
+    return name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
+}
 
 [[noreturn]] void refuse(const QString& reason)
 {
@@ -37,19 +51,148 @@ constexpr IniKey ini_keys[] = {
         QString("无法读取 %1：%2。请修正或从备份恢复该文件后再启动。").arg(paths::ini, reason));
 }
 
-/// QSettings passes over a line that it cannot parse, and a stray byte makes another key of a
-/// known one. A key that some line names must therefore have been read.
-void check_key_lines(const QString& text, const QSettings& file)
+[[noreturn]] void refuse_line(int number, const QString& what)
 {
-    const QStringList lines = text.split('\n');
-    for (int index = 0; index < lines.size(); ++index) {
-        const QString named = lines[index].section('=', 0, 0);
-        for (const IniKey& key : ini_keys) {
-            const QString name = QString(key.path).section('/', 1);
-            if (named.contains(name, Qt::CaseInsensitive) && !file.contains(key.path))
-                refuse(QString("第 %1 行的 %2 无法读出").arg(QString::number(index + 1), name));
+    refuse(QString("第 %1 行%2").arg(QString::number(number), what));
+}
+
+/// `text` with each character that shows as nothing, or not as itself, written as its number.
+QString visible(const QString& text)
+{
+    QString shown;
+    for (const uint code : text.toUcs4()) {
+        switch (QChar::category(code)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            shown += QString("<U+%1>").arg(code, 4, 16, QChar('0')).toUpper();
+            break;
+        default:
+            shown += QString::fromUcs4(&code, 1);
         }
     }
+    return shown;
+}
+
+QString unquoted(const QString& value)
+{
+    const bool is_quoted = value.size() >= 2 && value.startsWith('"') && value.endsWith('"');
+    return is_quoted ? value.mid(1, value.size() - 2) : value;
+}
+
+/// Where a reading found each group and key, by line number; 0 where it found none.
+struct Layout
+{
+    std::array<int, std::size(ini_groups)> group_ends{}; ///< the group's last header or key
+    std::array<int, std::size(ini_keys)> key_lines{};
+};
+
+/// Reads `text` into `settings`, refusing any line that is not blank, a comment, a group or a
+/// known key in its group. Names are compared without regard to case; a value is literal.
+Layout read_lines(const QString& text, IniSettings& settings)
+{
+    Layout layout;
+    std::optional<std::size_t> group;
+    int names_cipher_key = 0;
+    const QStringList lines = text.split('\n');
+    for (int index = 0; index < lines.size(); ++index) {
+        const int number = index + 1;
+        const QString line = lines[index].trimmed();
+        if (!names_cipher_key && line.contains(ini_keys[cipher_key].name, Qt::CaseInsensitive))
+            names_cipher_key = number;
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            const QStringView name = QStringView(line).mid(1, line.size() - 2);
+            const auto found =
+                std::find_if(std::begin(ini_groups), std::end(ini_groups),
+                             [&](const char* known) { return is_named(name, known); });
+            if (found == std::end(ini_groups))
+                refuse_line(number, "不是已知的分组：" + visible(line));
+            group = found - std::begin(ini_groups);
+            layout.group_ends[*group] = number;
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals <= 0)
+            refuse_line(number, "不是设置、分组或注释");
+        const QString name = line.left(equals).trimmed();
+        const auto key =
+            std::find_if(std::begin(ini_keys), std::end(ini_keys),
+                         [&](const IniKey& known) { return is_named(name, known.name); });
+        if (key == std::end(ini_keys))
+            refuse_line(number, "不是已知的设置：" + visible(name));
+        const auto key_group = std::size_t(key->group);
+        if (group != key_group)
+            refuse_line(number, QString("的 %1 不在 [%2] 分组中").arg(name, ini_groups[key_group]));
+        int& key_line = layout.key_lines[std::size_t(key - std::begin(ini_keys))];
+        if (key_line)
+            refuse_line(number,
+                        QString("的 %1 已在第 %2 行设置过").arg(name, QString::number(key_line)));
+        key_line = number;
+        layout.group_ends[key_group] = number;
+        settings.*key->value = unquoted(line.mid(equals + 1).trimmed());
+    }
+    // A spoiled key line must not make way for a new key, which would cost every saved password.
+    if (!layout.key_lines[cipher_key] && names_cipher_key)
+        refuse_line(names_cipher_key, "含有 cipher_key，但不是它的设置");
+    return layout;
+}
+
+/// Ends the last line of `text`, unless it is ended or there is none.
+void end_line(QByteArray& text, const QByteArray& line_end)
+{
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += line_end;
+}
+
+/// `body` with a line for every key that `layout` lacks: behind the last line of its group, or in
+/// the group added at the end, ended as the body's first line is.
+QByteArray with_missing_keys(const QByteArray& body, const Layout& layout,
+                             const IniSettings& settings)
+{
+    const int first_end = body.indexOf('\n');
+    const QByteArray line_end = first_end > 0 && body[first_end - 1] == '\r' ? "\r\n" : "\n";
+    QList<int> line_ends; // behind each line and its break
+    for (int at = first_end; at >= 0; at = body.indexOf('\n', at + 1))
+        line_ends.append(at + 1);
+    line_ends.append(body.size());
+
+    std::map<int, QByteArray> added; // by the offset in the body where the lines go
+    std::array<QByteArray, std::size(ini_groups)> new_groups;
+    for (std::size_t index = 0; index < std::size(ini_keys); ++index) {
+        if (layout.key_lines[index])
+            continue;
+        const IniKey& key = ini_keys[index];
+        const QByteArray line =
+            QByteArray(key.name) + '=' + (settings.*key.value).toUtf8() + line_end;
+        const int group_end = layout.group_ends[std::size_t(key.group)];
+        if (group_end)
+            added[line_ends[group_end - 1]] += line;
+        else
+            new_groups[std::size_t(key.group)] += line;
+    }
+
+    QByteArray text;
+    int copied = 0;
+    for (const auto& [at, lines] : added) {
+        text += body.mid(copied, at - copied);
+        copied = at;
+        end_line(text, line_end);
+        text += lines;
+    }
+    text += body.mid(copied);
+    for (std::size_t group = 0; group < new_groups.size(); ++group) {
+        if (new_groups[group].isEmpty())
+            continue;
+        end_line(text, line_end);
+        if (!text.trimmed().isEmpty() && !text.endsWith(line_end + line_end))
+            text += line_end; // a blank line between groups, as the program has always written
+        text += '[' + QByteArray(ini_groups[group]) + ']' + line_end + new_groups[group];
+    }
+    return text;
 }
 
 } // namespace
@@ -60,39 +203,21 @@ IniSettings load_ini_settings()
     const std::optional<QString> text = from_utf8(stored);
     if (!text || text->contains(QChar(0))) // UTF-16 is valid UTF-8 where it holds only ASCII
         refuse("文件编码须为 UTF-8");
+    const bool has_mark = text->startsWith(u'\uFEFF');
 
-    // QSettings works on a copy of the bytes checked above, so that what it writes rests on them
-    // alone and never reaches velmo.ini by itself. The folder is readable by its owner only.
-    const QTemporaryDir folder;
-    if (!folder.isValid())
-        throw Error(folder.errorString());
-    const QString copy = folder.filePath(paths::ini);
-    // QSettings reads behind a byte-order mark, but reports an error once it has written there.
-    write_bytes(copy, text->startsWith(u'\uFEFF') ? stored.mid(3) : stored);
-    IniSettings settings{.cipher_key = make_cipher_key()};
-    bool is_complete = true;
-    {
-        QSettings file(copy, QSettings::IniFormat);
-        file.setIniCodec("UTF-8");
-        if (file.status() != QSettings::NoError)
-            refuse("文件格式有误");
-        check_key_lines(*text, file);
-        for (const auto& [path, value] : ini_keys) {
-            if (file.contains(path)) { // QSettings takes a comma for a list
-                settings.*value = file.value(path).toStringList().join(',');
-            } else {
-                file.setValue(path, settings.*value);
-                is_complete = false;
-            }
-        }
-        file.sync();
-        if (file.status() != QSettings::NoError)
-            throw Error(QString("无法读写%1。").arg(paths::ini));
-    }
+    IniSettings settings;
+    const Layout layout = read_lines(text->mid(has_mark ? 1 : 0), settings);
+    if (std::all_of(layout.key_lines.begin(), layout.key_lines.end(),
+                    [](int line) { return line; }))
+        return settings;
 
-    // With a key that was not stored, every password saved in this run would be lost.
-    if (!is_complete)
-        write_bytes(paths::ini, read_bytes(copy), Access::OwnerOnly);
+    // A new key is stored before any password is saved with it, or that password would be lost.
+    if (!layout.key_lines[cipher_key])
+        settings.cipher_key = make_cipher_key();
+    const int mark_size = has_mark ? 3 : 0;
+    write_bytes(paths::ini,
+                stored.left(mark_size) + with_missing_keys(stored.mid(mark_size), layout, settings),
+                Access::OwnerOnly);
     return settings;
 }
 

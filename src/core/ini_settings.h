@@ -19,8 +19,9 @@ struct IniSettings
     QString my_soft_qq = "0000"; ///< the support contact
 };
 
-/// Reads `velmo.ini`, first adding the default of every key that it lacks. A file that cannot be
-/// read soundly is left as it is, and a Refusal says why.
+/// Reads `velmo.ini` as the operator wrote it, first adding to its text a line with the default of
+/// every key that it lacks. A file that cannot be read soundly is left as it is, and a Refusal
+/// names the line and what is wrong.
 IniSettings load_ini_settings();
 
 } // namespace velmo

@@ -80,6 +80,30 @@ QByteArray replaced(QByteArray text, const QByteArray& before, const QByteArray&
     return text.replace(before, after);
 }
 
+/// Makes the temporary folder unusable, as long as it lives: a file stands in its place, which even
+/// the superuser cannot write into.
+class UnusableTemporaryFolder
+{
+public:
+    UnusableTemporaryFolder()
+    {
+        write_bytes("not a folder", {});
+        qputenv("TMPDIR", full_path("not a folder").toUtf8());
+    }
+    ~UnusableTemporaryFolder()
+    {
+        if (m_before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_before);
+    }
+    UnusableTemporaryFolder(const UnusableTemporaryFolder&) = delete;
+    UnusableTemporaryFolder& operator=(const UnusableTemporaryFolder&) = delete;
+
+private:
+    const QByteArray m_before = qgetenv("TMPDIR");
+};
+
 TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
 {
     using testing::AllOf;
@@ -116,6 +140,10 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
         /// What the operator makes of a refused file, in an editor.
         std::function<QByteArray(const QByteArray&)> mended;
         bool reads_back;
+        testing::Matcher<IniSettings> read = testing::_;
+    };
+    const auto undo = [](const QByteArray& before, const QByteArray& after) {
+        return [=](const QByteArray& bytes) { return replaced(bytes, after, before); };
     };
     const QByteArray stray = replaced(sound, "cipher", "#cipher");
     const QByteArray foreign = replaced(sound, "cipher",
@@ -124,6 +152,33 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
     const QByteArray no_equals = replaced(sound, "cipher_key=", "cipher_key: ");
     const QByteArray no_group = replaced(sound, "[support]\n", "");
     const QByteArray open_group = replaced(sound, "[services]", "[services");
+    const QByteArray spoiled = replaced(sound, "cipher_key=", "cipher_keZ=");
+    const QByteArray joined =
+        replaced(sound, "cipher_key=" + key + "\nca_file=证书.pem", "ca_file=cipher_key=" + key);
+    const QByteArray carriage_return = replaced(sound, "cipher_", "cipher\r_");
+    const QByteArray oops = replaced(sound, "[support]", "oops\n[support]");
+    const QByteArray like_qq = replaced(sound, "qq=", "qq_group=");
+    const QByteArray twice = sound + "QQ = 2\n";
+    const QByteArray other_group = replaced(sound, "[support]", "[General]");
+    // As the program wrote the file on its first start, up to now.
+    const QByteArray first_written = "[security]\nca_file=\ncipher_key=" + key
+                                     + "\n\n[services]\npassword_salt=velmo-account-salt-01\n"
+                                       "pdf_url=\nrequest_salt=velmo-request-1\n"
+                                       "smart_coding_url=\ntoken_url=\n\n[support]\nqq=0000\n";
+    const QByteArray by_hand =
+        replaced(replaced(sound, "[security]\ncipher_key=", "[Security]\n\t Cipher_Key = "),
+                 "qq=12345", "QQ\t=　12345");
+    const QByteArray literal =
+        "[security]\ncipher_key=" + key
+        + "\nca_file=C:\\certs\\ca.pem\n[services]\n"
+          "smart_coding_url=https://h/x?a=1;b=2\npdf_url=\" https://h/x;v=2 \"\n"
+          "token_url=https://h/t#a,b=c\nrequest_salt=r\npassword_salt=p\n"
+          "[support]\nqq=12345\n";
+    const QByteArray qq_comment =
+        replaced(sound, "[support]\nqq=12345\n", "; qq: 客服的 QQ 号\n[support]");
+    const QByteArray crlf = replaced(sound, "\n", "\r\n").chopped(2);
+    const QByteArray crlf_lacking = replaced(crlf, "token_url=\r\n", "");
+    using testing::Field;
     const Case cases[] = {
         {"saved as UTF-16 by Notepad", as_utf16(sound), "文件编码须为 UTF-8", Eq(as_utf16(sound)),
          from_utf16, true},
@@ -131,31 +186,74 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
          Eq(as_utf16(sound).mid(2)), from_utf16, true},
         {"a byte of another encoding before the key", foreign, "文件编码须为 UTF-8", Eq(foreign),
          [](const QByteArray& bytes) { return replaced(bytes, "\xA7", ""); }, true},
-        {"a stray character before the key", stray, "第 2 行的 cipher_key 无法读出", Eq(stray),
-         [](const QByteArray& bytes) { return replaced(bytes, "#", ""); }, true},
-        {"a key line without its equals sign", no_equals, "第 2 行的 cipher_key 无法读出",
+        {"a stray character before the key", stray, "第 2 行含有 cipher_key，但不是它的设置",
+         Eq(stray), [](const QByteArray& bytes) { return replaced(bytes, "#", ""); }, true},
+        {"a key line without its equals sign", no_equals, "第 2 行不是设置、分组或注释",
          Eq(no_equals),
          [](const QByteArray& bytes) { return replaced(bytes, "cipher_key: ", "cipher_key="); },
          true},
-        {"a key outside its group", no_group, "第 10 行的 qq 无法读出", Eq(no_group),
+        {"a key outside its group", no_group, "第 10 行的 qq 不在 [support] 分组中", Eq(no_group),
          [](const QByteArray& bytes) { return replaced(bytes, "qq=", "[support]\nqq="); }, true},
-        {"a group left open", open_group, "文件格式有误", Eq(open_group),
+        {"a group left open", open_group, "第 4 行不是设置、分组或注释", Eq(open_group),
          [](const QByteArray& bytes) { return replaced(bytes, "[services", "[services]"); }, true},
+        {"a spoiled name of the key", spoiled, "第 2 行不是已知的设置：cipher_keZ", Eq(spoiled),
+         undo("cipher_key=", "cipher_keZ="), true},
+        {"the key's line joined to the one before", joined,
+         "第 2 行含有 cipher_key，但不是它的设置", Eq(joined),
+         undo("ca_file=\ncipher_key=", "ca_file=cipher_key="), true},
+        {"a carriage return inside the key's name", carriage_return,
+         "第 2 行不是已知的设置：cipher<U+000D>_key", Eq(carriage_return),
+         undo("cipher_", "cipher\r_"), true},
+        {"a line of no kind", oops, "第 10 行不是设置、分组或注释", Eq(oops), undo("", "oops\n"),
+         true},
+        {"an unknown key named like a known one", like_qq, "第 11 行不是已知的设置：qq_group",
+         Eq(like_qq), undo("qq=", "qq_group="), true},
+        {"a key given twice", twice, "第 12 行的 QQ 已在第 11 行设置过", Eq(twice),
+         undo("", "QQ = 2\n"), true, Field(&IniSettings::my_soft_qq, "12345")},
+        {"an unknown group", other_group, "第 10 行不是已知的分组：[General]", Eq(other_group),
+         undo("[support]", "[General]"), true},
 
-        {"sound", sound, std::nullopt, Eq(sound), as_is, true},
+        {"sound", sound, std::nullopt, Eq(sound), as_is, true,
+         AllOf(Field(&IniSettings::ca_file, "证书.pem"),
+               Field(&IniSettings::pdf_url, "https://pdf.example/qq"),
+               Field(&IniSettings::request_salt, "r"), Field(&IniSettings::password_salt, "p"),
+               Field(&IniSettings::my_soft_qq, "12345"))},
         {"sound, behind a byte-order mark", "\xEF\xBB\xBF" + sound, std::nullopt,
          Eq("\xEF\xBB\xBF" + sound), as_is, true},
         {"sound, with CR LF", replaced(sound, "\n", "\r\n"), std::nullopt,
          Eq(replaced(sound, "\n", "\r\n")), as_is, true},
+        {"as the program first wrote it", first_written, std::nullopt, Eq(first_written), as_is,
+         true,
+         AllOf(Field(&IniSettings::request_salt, "velmo-request-1"),
+               Field(&IniSettings::password_salt, "velmo-account-salt-01"),
+               Field(&IniSettings::my_soft_qq, "0000"))},
+        {"edited by hand, in other cases and spacing", by_hand, std::nullopt, Eq(by_hand), as_is,
+         true, Field(&IniSettings::my_soft_qq, "12345")},
+        {"values holding what other files take for syntax", literal, std::nullopt, Eq(literal),
+         as_is, true,
+         AllOf(Field(&IniSettings::ca_file, R"(C:\certs\ca.pem)"),
+               Field(&IniSettings::smart_coding_url, "https://h/x?a=1;b=2"),
+               Field(&IniSettings::token_url, "https://h/t#a,b=c"),
+               Field(&IniSettings::pdf_url, " https://h/x;v=2 "))},
         {"missing", std::nullopt, std::nullopt, has_the_defaults, as_is, false},
         {"empty", "", std::nullopt, has_the_defaults, as_is, false},
         {"holding the key alone", "[security]\ncipher_key=" + key + "\n", std::nullopt,
-         AllOf(has_the_defaults, HasText("cipher_key=" + key)), as_is, true},
+         Eq("[security]\ncipher_key=" + key
+            + "\nca_file=\n\n[services]\nsmart_coding_url=\npdf_url=\ntoken_url=\n"
+              "request_salt=velmo-request-1\npassword_salt=velmo-account-salt-01\n\n"
+              "[support]\nqq=0000\n"),
+         as_is, true},
         {"lacking the key alone", replaced(sound, "cipher_key=" + key + "\n", ""), std::nullopt,
          AllOf(has_every_key, HasText("ca_file=证书.pem"), HasText("qq=12345"),
                HasText("pdf_url=https://pdf.example/qq")),
          as_is, false},
+        {"a comment naming a key that is missing", qq_comment, std::nullopt,
+         Eq(qq_comment + "\nqq=0000\n"), as_is, true, Field(&IniSettings::my_soft_qq, "0000")},
+        {"lacking a key, with CR LF", crlf_lacking, std::nullopt,
+         Eq(replaced(crlf_lacking, "password_salt=p\r\n", "password_salt=p\r\ntoken_url=\r\n")),
+         as_is, true},
     };
+    const UnusableTemporaryFolder unusable; // no start needs it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         remove_file("velmo.ini");
@@ -174,6 +272,7 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
             started = load_ini_settings();
         }
         EXPECT_EQ(reads_back(started->cipher_key), c.reads_back);
+        EXPECT_THAT(*started, c.read);
     }
 }
 
