@@ -18,7 +18,7 @@ QString url_of(const HttpRequest& request)
 }
 
 /// Far above any real reply, such as an invoice's PDF, and far below what would hurt the program.
-constexpr qsizetype largest_body = 32 * 1024 * 1024;
+constexpr qsizetype largest_body = qsizetype{32} * 1024 * 1024;
 
 /// The body as it grows; libcurl inflates it without any limit of its own.
 struct Body

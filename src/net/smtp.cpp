@@ -40,7 +40,7 @@ struct Dialogue
     bool is_logged_in = false;
     int bytes_sent = 0;
     bool is_message_out = false;      ///< to its last byte; libcurl ends it with the final "."
-    bool is_message_answered = false; ///< by the last line of a reply
+    std::optional<char> answer_class; ///< the first digit of the reply to the final "."
 
     /// libcurl writes the final "." only once the message is out. A failed write of it leaves the
     /// server nothing to take, and a failed read after it cannot tell what the server did.
@@ -54,7 +54,8 @@ struct Dialogue
         const auto code = final_code(std::string_view(data, size));
         dialogue.ready_replies += code == service_ready ? 1 : 0;
         dialogue.is_logged_in |= code == login_accepted;
-        dialogue.is_message_answered |= dialogue.is_message_out && code;
+        if (dialogue.is_message_out && code && !dialogue.answer_class)
+            dialogue.answer_class = code->front(); // the replies to QUIT come after it
         dialogue.last_progress = Clock::now();
         return size;
     }
@@ -123,6 +124,17 @@ void prepare(Transfer& transfer, Dialogue& dialogue)
         transfer.set(option, &dialogue);
 }
 
+/// libcurl fails every reply to the message but 250, and a server that took it may give another
+/// positive one. A reply that completes nothing tells nothing.
+SmtpOutcome outcome_of_answer(char answer_class)
+{
+    if (answer_class == '2')
+        return SmtpOutcome::Accepted;
+    if (answer_class == '4' || answer_class == '5')
+        return SmtpOutcome::NotSent;
+    return SmtpOutcome::Unknown;
+}
+
 /// Whether the transfer ended while connecting or in the TLS handshake.
 bool failed_in_set_up(const Transfer& transfer, const Dialogue& dialogue)
 {
@@ -149,8 +161,10 @@ SmtpOutcome smtp_call(const SmtpRequest& request)
     const CURLcode result = transfer.perform();
     if (result == CURLE_OK)
         return SmtpOutcome::Accepted;
+    if (dialogue.answer_class)
+        return outcome_of_answer(*dialogue.answer_class);
     // The server may have taken it: it has minutes to answer, and a line may drop after it did.
-    if (dialogue.is_end_out(result) && !dialogue.is_message_answered)
+    if (dialogue.is_end_out(result))
         return SmtpOutcome::Unknown;
     if (dialogue.is_logged_in)
         return SmtpOutcome::NotSent;

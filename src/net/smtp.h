@@ -32,7 +32,7 @@ struct SmtpRequest
 enum class SmtpOutcome {
     LoginFailed, ///< anything from the greeting to the login
     NotSent,     ///< logged in, but no message was accepted
-    Unknown,     ///< the whole message went out, and no answer to it came back
+    Unknown,     ///< the whole message went out, and no answer to it told what became of it
     Accepted,    ///< whatever becomes of the QUIT
 };
 

@@ -280,10 +280,12 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
         {Fault::SilentAfterMessage, "0|" + unknown, unknown, false},
         {Fault::HangUpMidAnswer, "0|" + unknown, unknown, false},
         {Fault::StrayLineAfterMessage, "0|" + unknown, unknown, false},
+        {Fault::GoOnAfterMessage, "0|" + unknown, unknown, false},
         {Fault::HangUpAtData, "0|邮件发送失败", "发送失败。", true},
         {Fault::RefuseMessage, "0|邮件发送失败", "发送失败。", true},
         {Fault::DeferMessage, "0|邮件发送失败", "发送失败。", true},
         {Fault::HangUpAtQuit, "1|邮件发送成功", "发送成功。", false},
+        {Fault::ForwardMessage, "1|邮件发送成功", "发送成功。", false},
     };
     download_job.mailer.smtp = [call = smtp_call_to(mail_server)](SmtpRequest request) {
         request.timeout = 3s;
@@ -297,8 +299,9 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
         mail_server.set_fault(fault);
         download();
         EXPECT_EQ(mail_states().last(), state) << number;
-        EXPECT_EQ(lines.last(), "收件人:a@example.com,附件:044032100111_0000000"
-                                    + QString::number(number) + "_甲.pdf。" + line_end);
+        EXPECT_EQ(lines.last(), "收件人:a@example.com,附件:044032100111_"
+                                    + QString::number(number).rightJustified(8, '0') + "_甲.pdf。"
+                                    + line_end);
         EXPECT_EQ(logged("日志/邮件日志.txt").last(), lines.last());
 
         mail_server.set_fault(Fault::None);
@@ -309,7 +312,7 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
 
     // The operator's own command sends them.
     const std::vector<InvoiceRecord> unknowns = unsent_invoices();
-    ASSERT_THAT(unknowns, SizeIs(4));
+    ASSERT_THAT(unknowns, SizeIs(5));
     for (const InvoiceRecord& invoice : unknowns)
         run(send_invoice_email, {download_job.mailer, {invoice}});
     EXPECT_THAT(mail_states(), testing::Each(QString("1|邮件发送成功")));

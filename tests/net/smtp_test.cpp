@@ -87,6 +87,8 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
              {Fault::HangUpAtData, SmtpOutcome::NotSent},
              {Fault::HangUpAfterMessage, SmtpOutcome::Unknown},
              {Fault::HangUpMidAnswer, SmtpOutcome::Unknown},
+             {Fault::ForwardMessage, SmtpOutcome::Accepted},
+             {Fault::GoOnAfterMessage, SmtpOutcome::Unknown},
              {Fault::HangUpAtQuit, SmtpOutcome::Accepted},
          }) {
         const std::size_t mails = server.mails().size();
@@ -102,7 +104,7 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
     EXPECT_EQ(smtp_call(request), SmtpOutcome::NotSent);
     request.password = "wrong";
     EXPECT_EQ(smtp_call(request), SmtpOutcome::LoginFailed);
-    EXPECT_EQ(server.mails().size(), 3);
+    EXPECT_EQ(server.mails().size(), 5);
 }
 
 TEST_P(Smtp, SilentServerIsGivenUp)

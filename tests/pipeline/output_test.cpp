@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace velmo {
 namespace {
@@ -217,11 +218,13 @@ public:
         : m_path(QFile::encodeName(QDir(folder).absolutePath()))
     {
         ensure_folder(folder);
-        if (unshare(CLONE_NEWNS) == 0
-            && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-            m_is_mounted = mount_with(0, pages);
-        if (!m_is_mounted && errno != EPERM && errno != EACCES)
-            ADD_FAILURE() << "cannot mount: " << std::strerror(errno);
+        // Each step may be refused, and not only for want of rights: where "/" is no mount point,
+        // as in a chroot, its mounts cannot be made private.
+        m_is_mounted = unshare(CLONE_NEWNS) == 0
+                       && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                       && mount_with(0, pages);
+        if (!m_is_mounted)
+            m_refusal = std::strerror(errno);
     }
 
     ~SmallDisk()
@@ -234,6 +237,7 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool is_mounted() const { return m_is_mounted; }
+    const std::string& refusal() const { return m_refusal; }
 
     void resize(int pages) { EXPECT_TRUE(mount_with(MS_REMOUNT, pages)); }
 
@@ -246,6 +250,7 @@ private:
 
     QByteArray m_path;
     bool m_is_mounted = false;
+    std::string m_refusal;
 };
 
 TEST_F(Output, APaperSerialIsKeptBeforeItsFileLeaves)
@@ -274,7 +279,7 @@ TEST_F(Output, APaperSerialIsKeptBeforeItsFileLeaves)
         QDir("历史单张发票数据").removeRecursively();
         SmallDisk disk(folder, 1);
         if (!disk.is_mounted())
-            GTEST_SKIP() << "this system lets no test mount a file system";
+            GTEST_SKIP() << "this system lets no test mount a file system: " << disk.refusal();
         if (free_pages == 0)
             write_bytes(QString(folder) + "/full", QByteArray(4096, ' '));
 

@@ -44,7 +44,16 @@ void print_message(QtMsgType, const QMessageLogContext&, const QString& text)
 
 } // namespace
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC says so with a macro, Clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMO_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMO_ADDRESS_SANITIZER
+#endif
+#endif
+
+#ifdef VELMO_ADDRESS_SANITIZER
 /// Qt's offscreen platform never frees its screen, nor fontconfig its caches.
 extern "C" const char* __lsan_default_suppressions()
 {

@@ -148,6 +148,8 @@ void SmtpServer::set_fault(Fault fault)
                                "hang up mid answer",
                                "silent after message",
                                "stray line after message",
+                               "forward message",
+                               "go on after message",
                                "hang up at quit",
                                "silent at quit"};
     instruct({{"fault", names.at(std::size_t(fault))}});

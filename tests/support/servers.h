@@ -115,6 +115,8 @@ public:
         HangUpMidAnswer, ///< after the first line of a reply of many
         SilentAfterMessage,
         StrayLineAfterMessage, ///< a line that is no reply, then silence
+        ForwardMessage,        ///< takes the message with a 251
+        GoOnAfterMessage,      ///< answers the message with a 354, which completes nothing
         HangUpAtQuit,
         SilentAtQuit,
     };

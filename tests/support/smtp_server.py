@@ -72,6 +72,10 @@ class Handler:
             server.transport.close()
         if has_fault("stray line after message"):
             await server.push("hello")
+        if has_fault("forward message"):
+            return "251 2.1.5 User not local; will forward"
+        if has_fault("go on after message"):
+            return "354 End data with <CR><LF>.<CR><LF>"
         await stay_silent_if(
             "silent after message", "hang up mid answer", "stray line after message"
         )
