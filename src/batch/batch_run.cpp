@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/paths.h"
+#include "core/text.h"
 
 #include <QFileInfo>
 
@@ -111,12 +112,13 @@ private:
             return std::nullopt;
         }
         if (result.code != BatchResult::not_issued) {
-            return trouble(QString("%1的开具结果为%2：%3")
-                               .arg(file_name, QString::number(result.code), result.text));
+            return trouble(
+                QString("%1的开具结果为%2：%3")
+                    .arg(file_name, QString::number(result.code), abridged(result.text)));
         }
         const OfflineLimit* limit = find_offline_limit(result.text);
         if (!limit)
-            return trouble(result.text);
+            return trouble(abridged(result.text));
         ++m_wait_count;
         m_control.log(limit->notice);
         m_control.sleep(offline_pause);

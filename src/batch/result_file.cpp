@@ -93,8 +93,8 @@ BatchResult get_kp_res(const QString& filename)
     const QString content = read_content(filename);
     const std::optional<BatchResult> result =
         content.contains("<RETURNCODE>") ? read_returncode_form(content) : read_text_form(content);
-    if (result) // its text goes into the log and a box
-        return {result->code, abridged(result->text)};
+    if (result)
+        return *result;
     return {BatchResult::not_issued, QString("获取开票结果文件：%1的开票结果失败！").arg(filename)};
 }
 

@@ -18,7 +18,8 @@ struct BatchResult
 };
 
 /// Reads a result file of the issuing program, in either of its two forms. A file that holds no
-/// result counts as not issued; one that cannot be read throws. The text is abridged.
+/// result counts as not issued; one that cannot be read throws. The text is whole, for the phrases
+/// that are looked for in it; whoever shows it cuts it.
 BatchResult get_kp_res(const QString& filename);
 
 } // namespace velmo

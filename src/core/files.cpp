@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QTextCodec>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace velmo {
 
@@ -59,10 +61,17 @@ for_each_entry(const QString& folder,
     return error;
 }
 
-QString text_of(const std::filesystem::path& name)
+/// The name as a text, or nothing where it is no UTF-8: such a text would name no file, and listing
+/// passes it by. A leading byte-order mark is part of the name.
+std::optional<QString> text_of(const std::filesystem::path& name)
 {
-    const std::u8string text = name.u8string();
-    return QString::fromUtf8(reinterpret_cast<const char*>(text.c_str()));
+    static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
+    const std::string& bytes = name.native();
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString text = utf8->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -165,8 +174,10 @@ QStringList list_folder(const QString& path, const QString& prefix)
     const auto wanted = native(prefix).native();
     QStringList names;
     check(path, for_each_entry(path, [&](const Entry&, const std::filesystem::path& name) {
-              if (name.native().starts_with(wanted))
-                  names << text_of(name);
+              if (name.native().starts_with(wanted)) {
+                  if (auto text = text_of(name))
+                      names << *text;
+              }
           }));
     names.sort();
     return names;
@@ -185,11 +196,12 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
     QStringList subfolders;
     std::error_code ignored;
     for_each_entry(root_dir, [&](const Entry& entry, const std::filesystem::path& name) {
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-            subfolders << text_of(name);
-        else if (name.native().starts_with(wanted) && entry.is_regular_file(ignored)) {
-            if (QString text = text_of(name); ext_list.contains(extension(text)))
-                names << text;
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+            if (auto text = text_of(name))
+                subfolders << *text;
+        } else if (name.native().starts_with(wanted) && entry.is_regular_file(ignored)) {
+            if (auto text = text_of(name); text && ext_list.contains(extension(*text)))
+                names << *text;
         }
     });
     names.sort();

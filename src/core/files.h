@@ -45,6 +45,9 @@ void move_file(const QString& from, const QString& to);
 /// Removes a file if it is there.
 void remove_file(const QString& path);
 
+// The listings pass by every name that is not UTF-8, such as one that a Windows program wrote in
+// GBK through a share: no text would name that file.
+
 /// The names of the entries of a folder that begin with `prefix`, whatever their kind, in name
 /// order. A large folder costs little when few names begin so.
 QStringList list_folder(const QString& path, const QString& prefix = {});

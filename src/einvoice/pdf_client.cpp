@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "net/http.h"
+#include "net/json_reply.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,7 +66,7 @@ QByteArray decode_pdf(const Json& data)
 Json parsed(const QByteArray& body)
 {
     try {
-        return Json::parse(body.begin(), body.end());
+        return parse_reply<Json>(body);
     } catch (const Json::parse_error& failure) { // it quotes what it read of the body
         throw Error(abridged(failure.what()));
     }
@@ -73,13 +74,16 @@ Json parsed(const QByteArray& body)
 
 QByteArray pdf_of(const HttpReply& reply)
 {
+    const auto refusal = [&] {
+        return PdfRefusal(interrupted + abridged(QString::fromUtf8(reply.body)));
+    };
     if (reply.status != http_ok)
-        throw PdfRefusal(interrupted + abridged(QString::fromUtf8(reply.body)));
+        throw refusal();
     Json answer = parsed(reply.body);
     if (!answer.is_object())
         throw PdfRefusal("返回数据格式错误。json");
     if (answer.value("code", Json()) != success_code)
-        throw PdfRefusal(interrupted + abridged(QString::fromStdString(answer.dump())));
+        throw refusal();
     return decode_pdf(answer["data"]);
 }
 

@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/ini_settings.h"
 #include "net/http.h"
+#include "net/json_reply.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,7 +59,7 @@ std::optional<QString> token_in(const Json& reply)
 std::optional<QString> get_local_token(const EpochClock& now)
 {
     try {
-        const Json cache = Json::parse(read_bytes(cache_path).toStdString());
+        const Json cache = parse_reply<Json>(read_bytes(cache_path));
         const Json& limit_time = cache.at("limit_time");
         return limit_time.is_number() && limit_time >= now() ? token_in(cache) : std::nullopt;
     } catch (const std::exception&) {
@@ -79,7 +80,7 @@ std::optional<QString> get_web_token(const QString& app_key, const QString& app_
         .ca_file = ini.ca_file,
     });
 
-    Json reply = Json::parse(answer.body.toStdString());
+    Json reply = parse_reply<Json>(answer.body);
     const Json expires_in = reply.at("expires_in");
     const auto token = token_in(reply);
     if (!token || !expires_in.is_number())

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/text.h"
 #include "net/http.h"
+#include "net/json_reply.h"
 
 #include <QLoggingCategory>
 #include <QUrl>
@@ -70,7 +71,7 @@ QString quota_of(const Json& value)
 /// The reply, if it tells of success. The HTTP status says nothing about that.
 Json accepted_reply(const QByteArray& body)
 {
-    Json reply = Json::parse(body.begin(), body.end());
+    Json reply = parse_reply<Json>(body);
     if (!reply.is_object())
         throw Error("the reply is no object");
     if (!reply.contains("code"))

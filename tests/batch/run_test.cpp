@@ -90,6 +90,8 @@ TEST_F(Batch, AFileThatWasNotIssuedReturnsToThePool)
     EXPECT_EQ(run_with_answers({QString()}), "开票异常，错误：未找到开票结果文件。");
     EXPECT_EQ(places(), none_issued);
     EXPECT_EQ(run_with_answers({issued_answer, refusal_answer("税号有误")}), "开票异常，税号有误");
+    EXPECT_EQ(run_with_answers({refusal_answer(QString(501, u'因'))}),
+              "开票异常，" + QString(500, u'因') + "…");
     EXPECT_EQ(places(), first_issued);
 }
 
@@ -105,22 +107,24 @@ TEST_F(Batch, AnUnknownResultEndsTheRunAndIsNotTriedAgain)
     EXPECT_EQ(run_with_answers({refusal_answer("存在未上传发票", 2)}),
               "开票异常，1-甲.有限.xml的开具结果为2：存在未上传发票");
     EXPECT_EQ(places(), first_issued);
-    EXPECT_EQ(run_with_answers({refusal_answer("未知", 9)}),
-              "开票异常，2-乙.xml的开具结果为9：未知");
+    EXPECT_EQ(run_with_answers({refusal_answer(QString(501, u'因'), 9)}),
+              "开票异常，2-乙.xml的开具结果为9：" + QString(500, u'因') + "…");
     EXPECT_EQ(places(), both_issued);
 }
 
 TEST_F(Batch, SitsOutEveryOfflineLimit)
 {
-    EXPECT_EQ(run_with_answers({refusal_answer("[离线发票累计金额超限]"),
-                                refusal_answer("超过离线开票限定金额"),
-                                refusal_answer("存在未上传发票,离线开票时间超限"),
-                                refusal_answer("存在未上传发票"), issued_answer}),
-              done);
+    EXPECT_EQ(
+        run_with_answers(
+            {refusal_answer("[离线发票累计金额超限]"), refusal_answer("超过离线开票限定金额"),
+             refusal_answer("存在未上传发票,离线开票时间超限"), refusal_answer("存在未上传发票"),
+             refusal_answer(QString(600, u'因') + "离线开票时间超限"), issued_answer}),
+        done);
     EXPECT_THAT(log.filter("等待5秒"),
                 ElementsAre("离线发票累计金额超限，等待5秒。", "离线发票累计金额超限，等待5秒。",
-                            "离线开票时间超限，等待5秒。", "存在未上传发票，等待5秒。"));
-    EXPECT_EQ(pauses, 4);
+                            "离线开票时间超限，等待5秒。", "存在未上传发票，等待5秒。",
+                            "离线开票时间超限，等待5秒。"));
+    EXPECT_EQ(pauses, 5);
     EXPECT_EQ(places(), both_issued);
 }
 

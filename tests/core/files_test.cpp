@@ -50,8 +50,13 @@ TEST(Files, ListsATreeByExtension)
     ensure_folder("根/a");
     for (const QString name : {"b.tar.xml", "A.XML", ".xml", "c.xml.bak", "a/d.xml"})
         write_bytes("根/" + name, {});
+    // A name that is no UTF-8 names no text, and is passed by: GBK bytes, as a Windows program
+    // leaves them through a share, and a character cut short. A byte-order mark belongs to a name.
+    for (const QByteArray name : {"根/0\xB7\xA2_kp.xml", "根/\xE7\x94.xml", "根/甲-\xB7\xA2.xml"})
+        create_file_named(name);
+    write_bytes("根/\uFEFFf.xml", {});
     EXPECT_THAT(get_file_list("根", ".xml"),
-                testing::ElementsAre("根/A.XML", "根/b.tar.xml", "根/a/d.xml"));
+                testing::ElementsAre("根/A.XML", "根/b.tar.xml", "根/\uFEFFf.xml", "根/a/d.xml"));
     EXPECT_THAT(get_file_list("missing", ".xml"), testing::IsEmpty());
 
     // Only the names that begin so, in every folder.

@@ -142,6 +142,10 @@ TEST_F(Commands, OversizedRepliesAreCutShortAndTheInvoiceWaits)
                          + QString("页😀").repeated(250) + "…"; // 19 + 500 + 1 code points
     const QString too_large = "auto_invoice error:traceback:\nError: 接口返回的数据超过32 MB";
     const QMap<QString, QString> gzip{{"Content-Encoding", "gzip"}};
+    constexpr int depth = 100'000; // 200 KB, and a frame of the stack for each level to write it
+    const QByteArray nested =
+        R"({"code":"999","d":)" + QByteArray(depth, '[') + QByteArray(depth, ']') + '}';
+    const QString too_deep = "auto_invoice error:traceback:\nError: 接口返回的数据嵌套超过64层。";
     const struct
     {
         const char* name;
@@ -162,6 +166,7 @@ TEST_F(Commands, OversizedRepliesAreCutShortAndTheInvoiceWaits)
          too_large,
          100,
          1},
+        {"a refusal nested deeply", {.body = nested}, too_deep, 100, 1},
     };
     start_with_accounts();
 

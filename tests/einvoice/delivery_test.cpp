@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <filesystem>
+
 namespace velmo {
 namespace {
 
@@ -188,6 +190,19 @@ TEST_F(Delivery, ResultWithoutRequestOrRowWaits)
                             "未找到发票xml。发票请求流水号为：" + written_serial.left(500) + "…"));
     EXPECT_THAT(selected("SELECT invoice_number FROM invoice"), ElementsAre("00000001", ""));
     EXPECT_THAT(names_in("回写文件"), SizeIs(3));
+}
+
+TEST_F(Delivery, AResultNamedInAnotherEncodingIsPassedBy)
+{
+    for (const int number : {1, 2, 3})
+        SampleInvoice(number, "甲").issue("a@example.com");
+    const std::string foreign = "回写文件/0\xB7\xA2_kp.xml"; // GBK, as a Windows program writes
+    create_file_named(QByteArray::fromStdString(foreign));
+
+    EXPECT_EQ(download(), completed);
+    EXPECT_THAT(mail_server.mails(), SizeIs(3));
+    EXPECT_THAT(names_in("历史回写文件"), SizeIs(3));
+    EXPECT_TRUE(std::filesystem::is_regular_file(foreign));
 }
 
 TEST_F(Delivery, FailedIssuesAreFiledAwayWithTheirRequest)

@@ -6,6 +6,12 @@
 namespace velmo::legacy {
 namespace {
 
+/// A token nested deeper than any reply: it would take a frame of the stack for each level.
+QByteArray nested()
+{
+    return QByteArray(100'000, '[') + QByteArray(100'000, ']');
+}
+
 struct AccessToken : testing::Test
 {
     AccessToken()
@@ -48,19 +54,22 @@ TEST_F(AccessToken, IsCachedUntilItExpires)
 TEST_F(AccessToken, UnusableCacheCountsAsNone)
 {
     server.answer_always(R"({"access_token":"new","expires_in":60})");
-    for (const char* cache :
-         {"\xff", "[]", R"({"limit_time":"x","access_token":"old"})", R"({"limit_time":2000})"}) {
+    for (const QByteArray& cache : QByteArrayList{
+             "\xff", "[]", R"({"limit_time":"x","access_token":"old"})", R"({"limit_time":2000})",
+             R"({"limit_time":2000,"access_token":)" + nested() + '}'}) {
         write_bytes("my_token.txt", cache);
-        EXPECT_EQ(token_at(1000), "new") << cache;
+        EXPECT_EQ(token_at(1000), "new") << cache.left(50).data();
     }
 }
 
 TEST_F(AccessToken, UnusableReplyIsNotStored)
 {
-    for (const char* reply : {"<html>", "[]", R"({"expires_in":60})", R"({"access_token":"a"})",
-                              R"({"access_token":"a","expires_in":"60"})"}) {
+    for (const QByteArray& reply :
+         QByteArrayList{"<html>", "[]", R"({"expires_in":60})", R"({"access_token":"a"})",
+                        R"({"access_token":"a","expires_in":"60"})",
+                        R"({"expires_in":60,"access_token":)" + nested() + '}'}) {
         server.answer_always(reply);
-        EXPECT_EQ(token_at(1000), std::nullopt) << reply;
+        EXPECT_EQ(token_at(1000), std::nullopt) << reply.left(50).data();
         EXPECT_FALSE(QFile::exists("my_token.txt"));
     }
 }

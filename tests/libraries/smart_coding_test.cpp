@@ -50,6 +50,8 @@ TEST_F(SmartCoding, SendsTheNamesAndTakesTheBestCodeOfEach)
 
 TEST_F(SmartCoding, AnyFlawInTheReplyFailsTheWholeSearch)
 {
+    const std::string nested = // deeper than any reply, even in a member that nobody reads
+        R"("x": )" + std::string(100'000, '[') + std::string(100'000, ']') + R"(, "code")";
     const std::pair<const char*, const char*> flaws[] = {
         {"{", "Unauthorized Access"},
         {R"("code")", R"("x")"},
@@ -58,6 +60,7 @@ TEST_F(SmartCoding, AnyFlawInTheReplyFailsTheWholeSearch)
         {R"("data")", R"("data": null, "x")"},
         {"[]]", "[], []]"},
         {"[]]", "null]"},
+        {R"("code")", nested.c_str()},
     };
     for (const auto& [part, replacement] : flaws) {
         server.answer_always(QByteArray(good_reply).replace(part, replacement));

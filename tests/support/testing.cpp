@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <fstream>
+
 QT_BEGIN_NAMESPACE
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -42,6 +44,12 @@ QString error_of(const std::function<void()>& action)
         return error.text();
     }
     return "(no error)";
+}
+
+void create_file_named(const QByteArray& path)
+{
+    if (!std::ofstream(path.toStdString()))
+        throw Error("cannot create " + QString::fromUtf8(path));
 }
 
 QString source_path(const QString& relative_path)

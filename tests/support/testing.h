@@ -39,6 +39,10 @@ MATCHER_P(HasText, part, "")
 /// The text of the Error that `action` throws, or "(no error)".
 QString error_of(const std::function<void()>& action);
 
+/// Creates an empty file whose path is these bytes, which need not spell a text, as a GBK name
+/// that a Windows program leaves through a share.
+void create_file_named(const QByteArray& path);
+
 /// The absolute path of a file of the source tree, such as "tests/workbook/data/dates.xls".
 QString source_path(const QString& relative_path);
 
