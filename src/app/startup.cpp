@@ -31,11 +31,9 @@ bool is_marked_as_running()
 FolderLock::FolderLock()
     : m_lock(paths::run_lock)
 {
-    // Else Qt would take a lock older than 30 s for stale, not only one whose process is gone.
-    m_lock.setStaleLockTime(0);
-    if (m_lock.tryLock())
+    if (m_lock.state() == FileLock::State::Held)
         return;
-    if (m_lock.error() != QLockFile::LockFailedError)
+    if (m_lock.state() == FileLock::State::Unusable)
         throw Refusal(
             QString("无法在程序文件夹中建立 %1，请检查该文件夹的写入权限。").arg(paths::run_lock));
     show_box(nullptr, QMessageBox::Information, "提示", "已有主程序在运行。");

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLockFile>
+#include "core/file_lock.h"
+
 #include <QWidget>
 
 namespace velmo {
@@ -11,9 +12,9 @@ struct StartAborted
     int exit_status;
 };
 
-/// Holds the program folder for as long as this process lives. A crash leaves the lock file, which
-/// counts for nothing once its process is gone. Where a live copy holds the folder already, says so
-/// and throws StartAborted, before anything in the folder is touched.
+/// Holds the program folder for as long as this process lives, by the system's lock on its lock
+/// file, which is never removed. Where a live copy holds the folder already, says so and throws
+/// StartAborted, before anything else in the folder is touched.
 class FolderLock
 {
 public:
@@ -21,7 +22,7 @@ public:
     Q_DISABLE_COPY_MOVE(FolderLock)
 
 private:
-    QLockFile m_lock;
+    FileLock m_lock;
 };
 
 /// Opens Qt's default connection, which serves the views, creating the database at the first start.

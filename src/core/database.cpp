@@ -15,7 +15,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(log, "velmo.database", QtWarningMsg)
 
-constexpr int lock_wait_ms = 5000;
+constexpr auto lock_wait = std::chrono::seconds(5);
 
 int bind_value(sqlite3_stmt* statement, int index, const Value& value)
 {
@@ -116,8 +116,13 @@ Database::Database(const QString& path, IfMissing if_missing)
     m_handle.reset(handle);
     if (result != SQLITE_OK)
         throw Error(sqlite3_errstr(result));
-    sqlite3_busy_timeout(handle, lock_wait_ms);
+    set_lock_wait(lock_wait);
     execute("PRAGMA secure_delete = FAST"); // or Debian's build overwrites every emptied list
+}
+
+void Database::set_lock_wait(std::chrono::milliseconds limit)
+{
+    sqlite3_busy_timeout(m_handle.get(), int(limit.count()));
 }
 
 Statement Database::prepare(const QString& sql, const Values& parameters)

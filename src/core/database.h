@@ -79,6 +79,9 @@ public:
 
     qint64 last_insert_id() const;
 
+    /// How long each statement waits for another connection's lock before it fails; 5 s at first.
+    void set_lock_wait(std::chrono::milliseconds limit);
+
     /// Deletes every row and lets the ids start from 1 again.
     void clear_table(const char* table);
 

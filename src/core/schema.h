@@ -18,6 +18,7 @@ QStringList rule_labels();
 void database_init();
 
 /// Gives an existing working database the indexes that a new one has, where it has their tables.
+/// Where another connection holds a lock, it adds nothing and does not wait: a later start does.
 void add_missing_indexes();
 
 } // namespace velmo

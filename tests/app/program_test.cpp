@@ -4,9 +4,12 @@
 #include "support/x_server.h"
 #include "support/x_windows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace velmo {
@@ -106,6 +109,85 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
     windows.close(wait_for_window(windows, third, title));
     expect_exit(third, 0);
     EXPECT_FALSE(QFile::exists("开票/run_status.txt"));
+
+    // What a lock file may be where no copy runs, and one that another process holds.
+    struct LeftLock
+    {
+        const char* name;
+        /// Leaves the file; returns the process that holds it, if one does.
+        std::function<std::unique_ptr<QProcess>(const QString& path)> leave;
+        std::optional<int> refusal; ///< the status of a refused start; none where the window opens
+    };
+    const auto bytes = [](QByteArray content) {
+        return [content](const QString& path) {
+            write_bytes(path, content);
+            return std::unique_ptr<QProcess>();
+        };
+    };
+    const LeftLock left_locks[] = {
+        {"empty", bytes(""), std::nullopt},
+        {"zeros", bytes(QByteArray(100, '\0')), std::nullopt},
+        {"garbage", bytes("\xff\xfe\x01lock\r\n\x80"), std::nullopt},
+        {"another machine's",
+         bytes("4242\nvelmo\nsomeotherhost\n3d12c9c7c4c5404aaa1f6d2a48adfda4\n"
+               "a4bf7849-0f53-49bc-b051-5b3fd4f81462\n"),
+         std::nullopt},
+        {"held by another process",
+         [](const QString& path) {
+             auto holder = std::make_unique<QProcess>();
+             holder->start(python, {"-c",
+                                    "import fcntl, sys\n"
+                                    "held = open(sys.argv[1], 'a')\n"
+                                    "fcntl.flock(held, fcntl.LOCK_EX)\n"
+                                    "print('held', flush=True)\n"
+                                    "sys.stdin.read()\n",
+                                    full_path(path)});
+             EXPECT_TRUE(holder->waitForReadyRead(60'000));
+             return holder;
+         },
+         0},
+        {"a folder",
+         [](const QString& path) {
+             ensure_folder(path);
+             return std::unique_ptr<QProcess>();
+         },
+         1},
+        {"a link to nothing",
+         [](const QString& path) {
+             EXPECT_TRUE(QFile::link("nothing.lock", path));
+             return std::unique_ptr<QProcess>();
+         },
+         1},
+    };
+    const QString lock = "开票/run_status.lock";
+    for (const LeftLock& left : left_locks) {
+        SCOPED_TRACE(left.name);
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+        const std::unique_ptr<QProcess> holder = left.leave(lock);
+        const QByteArray left_bytes = QFileInfo(lock).isFile() ? read_bytes(lock) : QByteArray();
+        Database data("开票/data.db");
+        data.execute("INSERT INTO main(spmc) VALUES('乙')");
+        const qint64 rows = data.count("SELECT count(*) FROM main");
+
+        QProcess next;
+        start_on(screen, next, "开票");
+        if (left.refusal) {
+            windows.press_return(wait_for_window(windows, next, "提示"));
+            expect_exit(next, *left.refusal);
+            EXPECT_EQ(data.count("SELECT count(*) FROM main"), rows);
+            EXPECT_FALSE(QFile::exists("开票/run_status.txt"));
+            EXPECT_FALSE(QFile::exists("开票/nothing.lock"));
+        } else {
+            windows.close(wait_for_window(windows, next, title));
+            expect_exit(next, 0);
+            EXPECT_EQ(read_bytes(lock), left_bytes); // neither emptied nor removed
+        }
+        if (holder) {
+            holder->closeWriteChannel();
+            EXPECT_TRUE(holder->waitForFinished(60'000));
+        }
+    }
 }
 
 } // namespace

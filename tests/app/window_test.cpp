@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/files.h"
+#include "core/schema.h"
 #include "support/window_fixture.h"
 
 #include <QClipboard>
@@ -75,8 +76,15 @@ TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
     write_bytes(paths::database, QByteArray(4096, 'x'));
     EXPECT_EQ(try_to_start(), 1);
     EXPECT_FALSE(QFile::exists(paths::run_marker));
-    EXPECT_THAT(take_messages(),
-                ElementsAre("主表尚未创建，取值错误。", HasText("not a database")));
+
+    remove_file(paths::database);
+    database_init();
+    Database other_program;
+    other_program.execute("BEGIN EXCLUSIVE");
+    EXPECT_EQ(try_to_start(), 1);
+    EXPECT_FALSE(QFile::exists(paths::run_marker));
+    EXPECT_THAT(take_messages(), ElementsAre("主表尚未创建，取值错误。", HasText("not a database"),
+                                             HasText("database is locked")));
 }
 
 TEST_F(MainWindow, AnOlderDatabaseGainsTheIndexOfTheRequestSerials)
