@@ -10,13 +10,20 @@
 #include "support/testing.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace velmo {
 namespace {
@@ -128,6 +135,7 @@ TEST_F(Output, ReplacesTheImportFilesAndKeepsCopies)
     ensure_folder("导入文件/旧");
     write_bytes("导入文件/旧/old.xml", "old");
     write_bytes("导入文件/note.txt", "note");
+    write_bytes("导入文件/2603041506060000001-甲.xml.1.velmo-tmp", "left by a killed run");
     settings.keep_djsl = false;
     fill("gfmc=甲/乙 sl=1 dj=1000 je=1000 se=130 zk=10 hszk=11.3 | djh=SO-202600001 je=5 se=0.65");
 
@@ -286,11 +294,65 @@ TEST_F(Output, APaperSerialIsKeptBeforeItsFileLeaves)
             << message;
         EXPECT_EQ(QDir("导入文件").entryList({"*.xml"}), out);
         EXPECT_EQ(QDir("历史单张发票数据").entryList({"*.xml"}), copies);
+        const QStringList staged = {"*.velmo-tmp"};
+        EXPECT_THAT(QDir("导入文件").entryList(staged) + QDir("历史单张发票数据").entryList(staged),
+                    IsEmpty());
 
         // The issuing program takes what went out, the disk is freed, and the list made again.
         disk.resize(64);
         generate();
         EXPECT_EQ(names_in("导入文件"), next_run);
+    }
+}
+
+TEST_F(Output, AKilledRunLeavesWholeFilesWhoseSerialsAreKept)
+{
+    QStringList lines;
+    for (int djh = 1; djh <= 200; ++djh)
+        lines << QString("djh=%1 je=1").arg(djh);
+    fill(lines.join(" | "));
+    for (const InvoiceKind kind : {InvoiceKind::Paper, InvoiceKind::Electronic}) {
+        settings.kplx = kind;
+        const QString history =
+            kind == InvoiceKind::Paper ? "历史单张发票数据" : "历史单张电子发票数据";
+        generate();
+        QElapsedTimer timer;
+        timer.start();
+        generate();
+        const qint64 run_time = timer.nsecsElapsed();
+
+        for (int kill_at = 1; kill_at < 20; ++kill_at) {
+            const pid_t child = fork();
+            if (child == 0) {
+                try {
+                    generate();
+                } catch (...) {
+                }
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::nanoseconds(run_time * kill_at / 20));
+            ::kill(child, SIGKILL);
+            ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+            const QSet<QString> serials = [] {
+                QSet<QString> found;
+                for (const Values& row : Database().rows("SELECT fpqqlsh FROM invoice"))
+                    found.insert(to_text(row.front()));
+                return found;
+            }();
+            // What the issuing program takes.
+            for (const QString& name : QDir("导入文件").entryList({"*.xml"}, QDir::Files)) {
+                SCOPED_TRACE(name.toStdString());
+                const QByteArray content = read_bytes("导入文件/" + name);
+                EXPECT_TRUE(content.endsWith("-->"));
+                if (kind == InvoiceKind::Paper)
+                    EXPECT_EQ(read_bytes(history + '/' + name), content);
+                else
+                    EXPECT_TRUE(serials.contains(name.section('-', 0, 0)));
+            }
+        }
+        generate(); // and what the killed runs left goes
+        EXPECT_EQ(names_in("导入文件").size(), 200);
     }
 }
 

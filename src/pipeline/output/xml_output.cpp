@@ -13,6 +13,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace velmo {
 
@@ -36,12 +38,16 @@ QStringList files_in(const QString& folder)
     return files;
 }
 
+/// Removes the old import files, and what a killed run staged. Such a file is no import file and
+/// never copied, so that one that stays is in nobody's way.
 void remove_old_import_files()
 {
     try {
         for (const QString& path : files_in(paths::imports)) {
             if (path.endsWith(".xml"))
                 remove_file(path);
+            else if (is_staged_name(path))
+                QFile::remove(path);
         }
     } catch (const Error&) {
         throw Refusal(
@@ -208,60 +214,119 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     return files;
 }
 
-/// Keeps `content` under `name`, unless a copy of it is there already. An older copy of other
-/// content stays, and this one goes beside it, as "name (2).ext".
-void keep_copy(const QDir& history, const QString& name, const QByteArray& content)
+/// Where a copy of `content` is kept under `name`: nowhere when a copy of it is there already. An
+/// older copy of other content stays, and this one goes beside it, as "name (2).ext".
+std::optional<QString> copy_path(const QDir& history, const QString& name,
+                                 const QByteArray& content)
 {
     const QString extension = exact_extension(name);
     const QString stem = name.chopped(extension.size());
     QString path = history.filePath(name);
     for (int number = 2; QFileInfo::exists(path); ++number) {
         if (read_bytes(path) == content)
-            return;
+            return std::nullopt;
         path = history.filePath(QString("%1 (%2)%3").arg(stem, QString::number(number), extension));
     }
-    write_bytes(path, content);
+    return path;
+}
+
+/// Keeps a copy of a file that is not the run's own.
+void keep_copy(const QDir& history, const QString& name, const QByteArray& content)
+{
+    if (const std::optional<QString> path = copy_path(history, name, content))
+        write_bytes(*path, content);
+}
+
+using PathOf = std::function<std::optional<QString>(const ImportFile&)>;
+
+/// Writes the first `count` files at once, each where `path_of` says, and returns how many of them,
+/// from the first on, are in place; one without a path needs no place. Where that is fewer, or a
+/// sync failed, `failure` says why. With `durable`, only files that are sure to outlast a power
+/// failure count.
+std::size_t put_in_place(const std::vector<ImportFile>& files, std::size_t count,
+                         const PathOf& path_of, bool durable, std::optional<Error>& failure)
+{
+    StagedFiles staged;
+    std::vector<std::size_t> staged_files; // the file of each one staged
+    std::size_t ready = 0;
+    try {
+        for (; ready < count; ++ready) {
+            if (const std::optional<QString> path = path_of(files[ready])) {
+                staged.add(*path, files[ready].content);
+                staged_files.push_back(ready);
+            }
+        }
+    } catch (const Error& error) {
+        failure = error;
+    }
+    try {
+        staged.place();
+    } catch (const Error& error) {
+        failure = error;
+        if (const std::size_t done = durable ? staged.durable() : staged.placed();
+            done < staged_files.size())
+            ready = staged_files[done];
+    }
+    return ready;
 }
 
 /// Puts the files into 导入文件. A paper invoice has no record of its serial but the history copy,
-/// so that goes first, as a request's row did; a copy whose file never went out only uses a serial.
+/// so the copies go first, as the requests' rows did; a copy whose file never went out only uses a
+/// serial. A failure part-way leaves the files before the first that failed.
 void write_import_files(Database& database, const QDir& history,
                         const std::vector<ImportFile>& files, InvoiceKind kind)
 {
-    QStringList out;
-    for (const ImportFile& file : files) {
-        try {
-            if (kind != InvoiceKind::Electronic)
-                keep_copy(history, file.name, file.content);
-            write_bytes(QDir(paths::imports).filePath(file.name), file.content);
-        } catch (const Error& error) {
-            // Forget the requests that will not be made.
-            database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
-                             {file.invoice_id, files.back().invoice_id});
-            if (out.isEmpty())
-                throw;
-            // The issuing program may take these; made again, they would be issued twice.
-            throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
-                                  "%1\n其余单据未生成，原因：%2\n"
-                                  "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
-                              .arg(out.join('\n'), error.text()));
-        }
-        out << file.name;
+    std::optional<Error> failure;
+    std::size_t ready = files.size();
+    if (kind != InvoiceKind::Electronic) {
+        ready = put_in_place(
+            files, ready,
+            [&](const ImportFile& file) { return copy_path(history, file.name, file.content); },
+            true, failure);
     }
+    const QDir imports(paths::imports);
+    const std::size_t out = put_in_place(
+        files, ready,
+        [&](const ImportFile& file) { return std::optional(imports.filePath(file.name)); }, false,
+        failure);
+    if (!failure)
+        return;
+
+    if (out < files.size()) { // forget the requests that will not be made
+        database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
+                         {files[out].invoice_id, files.back().invoice_id});
+    }
+    if (out == 0)
+        throw *failure;
+    QStringList names;
+    for (std::size_t index = 0; index < out; ++index)
+        names << files[index].name;
+    // The issuing program may take these; made again, they would be issued twice.
+    throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
+                          "%1\n其余单据未生成，原因：%2\n"
+                          "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
+                      .arg(names.join('\n'), failure->text()));
 }
 
 /// Copies what is left of 导入文件 to the history folder: the requests, and the files that are not
 /// this run's.
 void write_history(const QDir& history, const std::vector<ImportFile>& files, InvoiceKind kind)
 try {
-    QSet<QString> written;
-    for (const ImportFile& file : files) {
-        if (kind == InvoiceKind::Electronic) // from memory: the issuing program may have taken it
-            keep_copy(history, file.name, file.content);
-        written.insert(file.name);
+    if (kind == InvoiceKind::Electronic) { // from memory: the issuing program may have taken them
+        std::optional<Error> failure;
+        put_in_place(
+            files, files.size(),
+            [&](const ImportFile& file) { return copy_path(history, file.name, file.content); },
+            true, failure);
+        if (failure)
+            throw *failure;
     }
+    QSet<QString> written;
+    for (const ImportFile& file : files)
+        written.insert(file.name);
     for (const QString& path : files_in(paths::imports)) {
-        if (const QString name = QFileInfo(path).fileName(); !written.contains(name))
+        const QString name = QFileInfo(path).fileName();
+        if (!written.contains(name) && !is_staged_name(name))
             keep_copy(history, name, read_bytes(path));
     }
 } catch (const Error& error) {
