@@ -89,7 +89,7 @@ InvoiceRows checked_list(Database& database, const Settings& settings)
     for (const Field field : {Field::djh, Field::gfmc, Field::spmc})
         check_filled(rows, field);
     check_codes_present(database, rows, 1);
-    check_rates_and_limit(database, settings);
+    check_rates_and_limit(database, rows, settings);
     if (has_deduction(rows) && std::ranges::any_of(rows, [](auto& row) { return row.xh > 1; }))
         throw Refusal(fapiao::mixed_deduction_message);
     check_file_name_characters(rows);
@@ -104,18 +104,23 @@ QString hash_xml(const QStringList& values, const QString& salt)
     return cal_md5(values.join(',') + ',' + salt);
 }
 
-qint64 record_request(Database& database, const QString& serial, const InvoiceRow& head,
-                      const ElectronicRequest& request, const Settings& settings,
-                      const QString& salt)
+Statement prepare_request_rows(Database& database)
+{
+    return database.prepare("INSERT INTO invoice(fpqqlsh, hash, email, buyer_name, "
+                            "buyer_tax_number, seller_name, seller_tax_number, hjje, hjse, jshj) "
+                            "VALUES("
+                            + placeholders(10) + ')');
+}
+
+qint64 record_request(Database& database, Statement& insert, const QString& serial,
+                      const InvoiceRow& head, const ElectronicRequest& request,
+                      const Settings& settings, const QString& salt)
 {
     const QString hash = hash_xml(
         {serial, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh, request.hjje, request.hjse},
         salt);
-    database.execute("INSERT INTO invoice(fpqqlsh, hash, email, buyer_name, buyer_tax_number, "
-                     "seller_name, seller_tax_number, hjje, hjse, jshj) VALUES("
-                         + placeholders(10) + ')',
-                     {serial, hash, head.email, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh,
-                      request.hjje, request.hjse, request.jshj});
+    insert.execute({serial, hash, head.email, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh,
+                    request.hjje, request.hjse, request.jshj});
     return database.last_insert_id();
 }
 
@@ -198,13 +203,15 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
 {
     std::vector<ImportFile> files;
     Transaction transaction(database);
+    Statement insert = prepare_request_rows(database);
     for (const DocumentRun document : document_runs(std::span(rows))) {
         const InvoiceRow& head = document.front();
         const QString serial = serial_number(djh_time, head);
         const QString name = import_file_name(serial, head);
         if (settings.kplx == InvoiceKind::Electronic) {
             const ElectronicRequest request = gen_single_dz_xml(document, serial, settings);
-            const qint64 id = record_request(database, serial, head, request, settings, salt);
+            const qint64 id =
+                record_request(database, insert, serial, head, request, settings, salt);
             files.push_back({name, request.xml, id});
         } else {
             files.push_back({name, gen_single_xml(document, serial, settings)});
@@ -355,7 +362,7 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
 
     Database database;
     const InvoiceRows rows = checked_list(database, settings);
-    const Totals totals = read_totals(database, settings.djlx);
+    const Totals totals = totals_of(rows, settings.djlx);
     const QString djh_time = djh_time_for(database, rows, now);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
     write_import_files(database, history_dir, files, settings.kplx);
