@@ -244,6 +244,7 @@ public:
     bool is_mounted() const { return m_is_mounted; }
 
     void resize(int pages) { EXPECT_TRUE(mount_with(MS_REMOUNT, pages)); }
+    void make_read_only() { EXPECT_TRUE(mount_with(MS_REMOUNT | MS_RDONLY, 1)); }
 
 private:
     bool mount_with(unsigned long flags, int pages)
@@ -377,9 +378,28 @@ TEST_F(Output, EveryRequestFileHasItsRecordAndNoOtherRecordStays)
     EXPECT_THAT(names_in("导入文件"), IsEmpty());
 }
 
+TEST_F(Output, AnOldFileThatCannotGoRefusesFirst)
+{
+    SmallDisk disk("导入文件/占用", 1);
+    if (!disk.is_mounted())
+        GTEST_SKIP() << "this system lets no test mount a file system";
+    write_bytes("导入文件/占用/a.xml", "taken");
+    disk.make_read_only();
+    for (const QString list : {"", "je=1"}) {
+        Database().clear_table("main");
+        if (!list.isEmpty())
+            fill(list);
+        EXPECT_THAT(error_of([&] { generate(); }), HasText("“导入文件”中的xml文件被占用"));
+        EXPECT_THAT(names_in("导入文件"), IsEmpty());
+    }
+}
+
 TEST_F(Output, RefusesBeforeAnyFileIsWritten)
 {
+    ensure_folder("导入文件");
+    write_bytes("导入文件/old.xml", "old");
     EXPECT_EQ(error_of([&] { generate(); }), "生成失败，表中无任何数据。");
+    EXPECT_THAT(names_in("导入文件"), IsEmpty());
     const std::pair<const char*, const char*> cases[] = {
         {"je=1 | djh=", "存在空白单据号，请补充完整，重新生成。"},
         {"gfmc=", "存在空白购方名称，请补充完整，重新生成。"},

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace velmo {
@@ -82,9 +83,33 @@ void check_file_names(const InvoiceRows& rows)
     }
 }
 
-InvoiceRows checked_list(Database& database, const Settings& settings)
+struct OpenList
 {
-    InvoiceRows rows = read_list(database);
+    Database database;
+    InvoiceRows rows;
+};
+
+/// Opens the database and reads the list while the old import files go, which takes as long: the
+/// one changes nothing that the other reads. Should both fail, the removal's refusal comes first,
+/// as the removal does. Where no thread can be had, the removal waits for the list.
+OpenList open_list_removing_old_files()
+{
+    std::future<void> removal =
+        std::async(std::launch::async | std::launch::deferred, remove_old_import_files);
+    try {
+        Database database;
+        InvoiceRows rows = read_list(database);
+        removal.get();
+        return {std::move(database), std::move(rows)};
+    } catch (...) {
+        if (removal.valid())
+            removal.get();
+        throw;
+    }
+}
+
+InvoiceRows checked_list(Database& database, InvoiceRows rows, const Settings& settings)
+{
     repair_codes(database, rows);
     for (const Field field : {Field::djh, Field::gfmc, Field::spmc})
         check_filled(rows, field);
@@ -358,10 +383,9 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
         settings.kplx == InvoiceKind::Electronic ? paths::electronic_history : paths::paper_history;
     ensure_folder(paths::imports);
     ensure_folder(history_dir);
-    remove_old_import_files();
 
-    Database database;
-    const InvoiceRows rows = checked_list(database, settings);
+    auto [database, listed] = open_list_removing_old_files();
+    const InvoiceRows rows = checked_list(database, std::move(listed), settings);
     const Totals totals = totals_of(rows, settings.djlx);
     const QString djh_time = djh_time_for(database, rows, now);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
