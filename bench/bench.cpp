@@ -11,10 +11,15 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 namespace velmo {
 namespace {
@@ -118,6 +123,75 @@ protected:
     double longest_freeze = 0;
 };
 
+struct File
+{
+    QString name;
+    QByteArray bytes;
+};
+
+void require(bool is_done, const char* what)
+{
+    if (!is_done)
+        throw Error(QString(what) + ": " + QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+/// Writes each file under its name and ".new", and closes it.
+void write_each(const std::vector<File>& files, const QString& folder)
+{
+    for (const File& file : files) {
+        const QByteArray path = QFile::encodeName(folder + '/' + file.name + ".new");
+        const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        require(handle >= 0, "open");
+        const bool is_written =
+            ::write(handle, file.bytes.constData(), file.bytes.size()) == file.bytes.size();
+        require(::close(handle) == 0 && is_written, "write");
+    }
+}
+
+void rename_each(const std::vector<File>& files, const QString& folder)
+{
+    for (const File& file : files) {
+        const QByteArray path = QFile::encodeName(folder + '/' + file.name);
+        require(::rename((path + ".new").constData(), path.constData()) == 0, "rename");
+    }
+}
+
+/// Calls `sync` with a handle of the folder.
+void sync_at(const QString& folder, int (*sync)(int))
+{
+    const int handle =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    require(handle >= 0, "open");
+    const bool is_synced = sync(handle) == 0;
+    require(::close(handle) == 0 && is_synced, "sync");
+}
+
+/// The floor under a run of 生成xml: the bytes of its files, which are in `source`, and of their
+/// history copies, written under other names beside their places, one sync of the file system,
+/// each renamed into place, and the two folders synced.
+double one_sync_time(const QString& source, const QStringList& names)
+{
+    std::vector<File> files;
+    for (const QString& name : names)
+        files.push_back({name, read_bytes(QDir(source).filePath(name))});
+    const QStringList folders = {full_path("one sync/files"), full_path("one sync/copies")};
+    return median_of([&] {
+        QDir("one sync").removeRecursively();
+        for (const QString& folder : folders)
+            ensure_folder(folder);
+        ::sync(); // the last round's removal is no part of this one
+        return seconds([&] {
+            for (const QString& folder : folders)
+                write_each(files, folder);
+            sync_at(folders.front(), ::syncfs);
+            for (const QString& folder : folders) {
+                rename_each(files, folder);
+                sync_at(folder, ::fsync);
+            }
+        });
+    });
+}
+
 TEST_F(Bench, PrintsTheTable)
 {
     run_python(read_bytes(source_path("bench/make_data.py")), full_titles());
@@ -127,8 +201,12 @@ TEST_F(Bench, PrintsTheTable)
     const double long_import = import_time(long_list);
     const double freeze = longest_freeze;
     const double paper = output_time("专普");
+    const QStringList paper_files = list_folder(paths::imports);
     const double electronic = output_time("电子");
     const double memory = peak_megabytes();
+    // After the peak of memory, which these files in memory would raise.
+    const double paper_floor = one_sync_time(paths::paper_history, paper_files);
+    const double electronic_floor = one_sync_time(paths::imports, list_folder(paths::imports));
     const double insert = insert_time();
 
     choose("kplx_comboBox", "专普");
@@ -154,6 +232,13 @@ TEST_F(Bench, PrintsTheTable)
     print_row("peak memory", figure(memory, 0, " MB"), "400 MB");
     print_row("生成xml, 1,200 paper invoices", figure(paper, 2, " s"), "3 s");
     print_row("生成xml, 1,200 electronic invoices", figure(electronic, 2, " s"), "3 s");
+    print_row("their 2,400 files and copies written with one sync, paper",
+              figure(paper_floor, 2, " s"));
+    print_row("the same, electronic", figure(electronic_floor, 2, " s"));
+    print_row("生成xml of paper invoices against its files", figure(paper / paper_floor, 1, " ×"),
+              "3 ×");
+    print_row("生成xml of electronic invoices against its files",
+              figure(electronic / electronic_floor, 1, " ×"), "3 ×");
     print_row("start with 20,000 products and 20,000 customers", figure(starting, 2, " s"), "1 s");
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
+#include <string_view>
 
 namespace velmo {
 
@@ -42,6 +44,14 @@ std::weak_ordering compare(const decNumber& left, const decNumber& right)
     return decNumberIsNegative(&sign) ? std::weak_ordering::less : std::weak_ordering::greater;
 }
 
+/// Reads every digit of `ascii`; false for what is no finite number.
+bool read(decNumber& number, const char* ascii)
+{
+    decContext context = make_context(DECNUMDIGITS);
+    decNumberFromString(&number, ascii, &context);
+    return !decNumberIsSpecial(&number) && (context.status & (DEC_Errors | DEC_Inexact)) == 0;
+}
+
 } // namespace
 
 template <typename Operation, typename... Operands>
@@ -56,9 +66,18 @@ Decimal Decimal::apply(Operation operation, const Operands&... operands)
 
 Decimal::Decimal(const QString& text)
 {
-    decContext context = make_context(DECNUMDIGITS);
-    decNumberFromString(&m_number, ascii_number(text).value_or("").c_str(), &context);
-    if (decNumberIsSpecial(&m_number) || (context.status & (DEC_Errors | DEC_Inexact)) != 0)
+    // Most texts are plain ASCII, as ascii_number() would give them, and need no copy of their own.
+    std::array<char, DECNUMDIGITS + 14> buffer;
+    const bool is_plain =
+        text.size() < int(buffer.size()) && !text.startsWith('+')
+        && std::all_of(text.begin(), text.end(), [](QChar character) {
+               return character > ' ' && character < QChar(0x7F) && character != '_';
+           });
+    if (is_plain) {
+        *std::transform(text.begin(), text.end(), buffer.begin(),
+                        [](QChar character) { return char(character.unicode()); }) = '\0';
+    }
+    if (!read(m_number, is_plain ? buffer.data() : ascii_number(text).value_or("").c_str()))
         throw Error(QString("decimal: invalid number “%1”").arg(text));
 }
 
@@ -73,7 +92,12 @@ Decimal Decimal::from_integer(qint64 number)
 
 Decimal Decimal::from_double(double number)
 {
-    return Decimal(float_text(number));
+    FloatChars buffer;
+    Decimal result;
+    if (!read(result.m_number, float_chars(number, buffer)))
+        throw Error(
+            QString("decimal: invalid number “%1”").arg(QString::fromLatin1(buffer.data())));
+    return result;
 }
 
 QString Decimal::text() const
@@ -87,15 +111,23 @@ QString Decimal::plain_text() const
     Decimal coefficient;
     decNumberCopyAbs(&coefficient.m_number, &m_number);
     coefficient.m_number.exponent = 0;
+    std::array<char, DECNUMDIGITS + 14> buffer;
+    const std::string_view digits = decNumberToString(&coefficient.m_number, buffer.data());
 
-    QString digits = coefficient.text();
+    std::string text = decNumberIsNegative(&m_number) ? "-" : "";
     if (const int places = -m_number.exponent; places > 0) {
-        digits = digits.rightJustified(places + 1, '0');
-        digits.insert(digits.size() - places, '.');
-    } else if (!is_zero()) {
-        digits += QString(m_number.exponent, '0');
+        const int whole = int(digits.size()) - places;
+        if (whole > 0) {
+            text.append(digits.substr(0, whole)).append(1, '.').append(digits.substr(whole));
+        } else {
+            text.append("0.").append(-whole, '0').append(digits);
+        }
+    } else {
+        text.append(digits);
+        if (!is_zero())
+            text.append(m_number.exponent, '0');
     }
-    return decNumberIsNegative(&m_number) ? '-' + digits : digits;
+    return QString::fromLatin1(text.data(), int(text.size()));
 }
 
 double Decimal::to_double() const

@@ -72,6 +72,21 @@ const std::vector<quint16>& gbk_codes()
     return codes;
 }
 
+/// Writes `text` in GBK from `out` on, at most two bytes for each unit, and returns the end.
+char* write_gbk(QStringView text, char* out)
+{
+    const auto& codes = gbk_codes();
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            *out++ = char(character.unicode());
+        } else if (const quint16 code = codes[character.unicode()]) {
+            *out++ = char(code >> 8);
+            *out++ = char(code);
+        }
+    }
+    return out;
+}
+
 bool claims_utf8(const QByteArray& bytes)
 {
     static const QRegularExpression declaration(
@@ -108,19 +123,16 @@ int gbk_size(QChar character)
 
 QByteArray to_gbk(QStringView text)
 {
-    const auto& codes = gbk_codes();
     QByteArray bytes(2 * int(text.size()), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QChar character : text) {
-        if (character.unicode() < 0x80) {
-            *out++ = char(character.unicode());
-        } else if (const quint16 code = codes[character.unicode()]) {
-            *out++ = char(code >> 8);
-            *out++ = char(code);
-        }
-    }
-    bytes.truncate(int(out - bytes.constData()));
+    bytes.truncate(int(write_gbk(text, bytes.data()) - bytes.constData()));
     return bytes;
+}
+
+void append_gbk(std::string& bytes, QStringView text)
+{
+    const std::size_t start = bytes.size();
+    bytes.resize(start + 2 * std::size_t(text.size()));
+    bytes.resize(std::size_t(write_gbk(text, bytes.data() + start) - bytes.data()));
 }
 
 std::optional<QString> from_gbk(const QByteArray& bytes)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace velmo {
 
@@ -16,6 +17,9 @@ int gbk_size(QChar character);
 
 /// Encodes `text`, dropping the characters that GBK lacks.
 QByteArray to_gbk(QStringView text);
+
+/// Appends to_gbk() of `text` to `bytes`.
+void append_gbk(std::string& bytes, QStringView text);
 
 /// Strict decoders: nothing when `bytes` are not valid. A byte-order mark stays, as U+FEFF.
 std::optional<QString> from_gbk(const QByteArray& bytes);

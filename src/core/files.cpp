@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include "core/disk_sync.h"
 #include "core/encoding.h"
 #include "core/error.h"
 #include "core/text.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextCodec>
 
 #include <filesystem>
@@ -19,9 +22,18 @@ namespace velmo {
 
 namespace {
 
+/// Ends the names of staged files. Neither they nor Windows' short names of them end in ".xml", so
+/// that no search for import files finds them.
+constexpr auto staged_suffix = ".velmo-tmp";
+
+Error error_at(const QString& path, const QString& reason)
+{
+    return Error(reason + ": " + QDir::toNativeSeparators(path));
+}
+
 [[noreturn]] void fail(const QString& path, const QString& reason)
 {
-    throw Error(reason + ": " + QDir::toNativeSeparators(path));
+    throw error_at(path, reason);
 }
 
 void check(const QString& path, const std::error_code& error)
@@ -109,6 +121,65 @@ void write_bytes(const QString& path, const QByteArray& bytes, Access access)
         && file.write(bytes) == bytes.size() && file.flush() && file.commit();
     if (!is_written)
         fail(path, file.errorString());
+}
+
+StagedFiles::~StagedFiles()
+{
+    for (std::size_t index = m_placed; index < m_files.size(); ++index)
+        QFile::remove(m_files[index].staged);
+}
+
+void StagedFiles::add(const QString& path, const QByteArray& bytes)
+{
+    // A name of its own: neither another run's file nor one that a killed run left is met.
+    QFile file;
+    bool is_open = false;
+    do {
+        const quint32 number = QRandomGenerator::system()->generate();
+        file.setFileName(path + '.' + QString::number(number, 36) + staged_suffix);
+        is_open = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    } while (!is_open && file.exists());
+    if (!is_open)
+        fail(path, file.errorString());
+    m_files.push_back({path, file.fileName()});
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        file.remove();
+        m_files.pop_back();
+        fail(path, reason);
+    }
+}
+
+void StagedFiles::place()
+{
+    QStringList staged;
+    for (std::size_t index = m_placed; index < m_files.size(); ++index)
+        staged << m_files[index].staged;
+    sync_files(staged);
+
+    QSet<QString> folders;
+    std::optional<Error> failure;
+    for (; m_placed < m_files.size(); ++m_placed) {
+        const File& file = m_files[m_placed];
+        std::error_code error;
+        std::filesystem::rename(native(file.staged), native(file.path), error);
+        if (error) {
+            failure = error_at(file.path, QString::fromStdString(error.message()));
+            break;
+        }
+        folders.insert(QFileInfo(file.path).absolutePath());
+    }
+    for (const QString& folder : std::as_const(folders))
+        sync_folder(folder);
+    m_durable = m_placed;
+    if (failure)
+        throw *failure;
+}
+
+bool is_staged_name(const QString& name)
+{
+    return name.endsWith(staged_suffix);
 }
 
 QString with_line_feeds(QString text)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Every function here throws an Error that names the file when it fails.
 
 namespace velmo {
@@ -20,6 +22,44 @@ QByteArray read_bytes(const QString& path);
 
 /// Creates or replaces `path`. The file appears under that name only when it is whole.
 void write_bytes(const QString& path, const QByteArray& bytes, Access access = Access::Ordinary);
+
+/// Many files that each appear under their names only when whole, at the cost of one sync: each is
+/// written under a name of its own beside its place, all are synced together, and only then are
+/// they renamed into place, in order, and their folders synced. What is not placed is removed when
+/// the object ends; a killed program leaves it behind, under a name that is_staged_name() knows.
+class StagedFiles
+{
+public:
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles();
+
+    /// Writes the file beside `path`.
+    void add(const QString& path, const QByteArray& bytes);
+
+    /// Puts the files added in place. When it throws, placed() tells how far it came.
+    void place();
+
+    /// How many of the files, from the first on, are under their names.
+    std::size_t placed() const { return m_placed; }
+    /// How many of them stay there through a power failure: all that are placed, or none.
+    std::size_t durable() const { return m_durable; }
+
+private:
+    struct File
+    {
+        QString path;
+        QString staged;
+    };
+
+    std::vector<File> m_files;
+    std::size_t m_placed = 0;
+    std::size_t m_durable = 0;
+};
+
+/// Whether a file of that name is one that StagedFiles wrote, and never placed.
+bool is_staged_name(const QString& name);
 
 /// `text` with "\n" for every CR LF and every lone CR.
 QString with_line_feeds(QString text);

@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -14,10 +15,16 @@ namespace velmo {
 namespace {
 
 template <typename... Format>
+char* print(double number, FloatChars& buffer, Format... format)
+{
+    return std::to_chars(buffer.begin(), buffer.end() - 1, number, format...).ptr;
+}
+
+template <typename... Format>
 QString printed(double number, Format... format)
 {
-    std::array<char, 400> buffer; // the largest double has 309 digits before the point
-    const char* end = std::to_chars(buffer.begin(), buffer.end(), number, format...).ptr;
+    FloatChars buffer;
+    const char* end = print(number, buffer, format...);
     return QString::fromLatin1(buffer.data(), int(end - buffer.data()));
 }
 
@@ -28,13 +35,27 @@ bool is_digit(char character)
 
 } // namespace
 
-QString float_text(double number)
+const char* float_chars(double number, FloatChars& buffer)
 {
     const double size = std::abs(number);
-    if (!std::isfinite(number) || size >= 1e16 || (size < 1e-4 && size != 0))
-        return printed(number, std::chars_format::scientific);
-    const QString text = printed(number, std::chars_format::fixed);
-    return text.contains('.') ? text : text + ".0";
+    char* end = nullptr;
+    if (!std::isfinite(number) || size >= 1e16 || (size < 1e-4 && size != 0)) {
+        end = print(number, buffer, std::chars_format::scientific);
+    } else {
+        end = print(number, buffer, std::chars_format::fixed);
+        if (std::find(buffer.begin(), end, '.') == end) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+    }
+    *end = '\0';
+    return buffer.data();
+}
+
+QString float_text(double number)
+{
+    FloatChars buffer;
+    return QString::fromLatin1(float_chars(number, buffer));
 }
 
 QString fixed_text(double number, int places)

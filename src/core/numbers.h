@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,12 @@ namespace velmo {
 /// The shortest text that reads back as `number`: "0.1", "100.0", and with an exponent below
 /// 0.0001 and from 10^16 on: "1e-05", "1e+16".
 QString float_text(double number);
+
+/// Room for the text of any double and a NUL: the largest has 309 digits before the point.
+using FloatChars = std::array<char, 400>;
+
+/// The characters of float_text(), ended by a NUL, for readers that need no QString.
+const char* float_chars(double number, FloatChars& buffer);
 
 /// `number` with exactly `places` decimals, correctly rounded from its binary value.
 QString fixed_text(double number, int places);

@@ -26,6 +26,8 @@ Decimal text2decimal(const Value& value)
 {
     if (const auto* integer = std::get_if<qint64>(&value))
         return *integer;
+    if (const auto* number = std::get_if<double>(&value))
+        return Decimal::from_double(*number); // the digits of float_text()
     const QString text = strip(to_text(value));
     return text.isEmpty() ? Decimal() : Decimal(text);
 }

@@ -2,6 +2,8 @@
 
 #include "core/numbers.h"
 
+#include <QSet>
+
 #include <map>
 
 namespace velmo {
@@ -13,6 +15,20 @@ QString money(const Decimal& amount)
     return amount_text(amount.to_double());
 }
 
+/// Amounts less discounts of each document number, in the order of the numbers. A sum of doubles
+/// would refuse a document that is exactly at the limit.
+using DocumentSums = std::map<QString, Decimal>;
+
+std::optional<Excess> first_excess(const DocumentSums& sums, const Settings& settings)
+{
+    const Decimal limit = my_round(Decimal::from_double(settings.fp_up()));
+    for (const auto& [djh, sum] : sums) {
+        if (my_round(sum) > limit)
+            return Excess{djh, sum, limit};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Totals read_totals(Database& database, PriceType djlx)
@@ -20,15 +36,30 @@ Totals read_totals(Database& database, PriceType djlx)
     Totals totals{.documents = int(database.count("SELECT COUNT(DISTINCT djh) FROM main"))};
     Statement query = database.prepare("SELECT je, se, zk, hszk, slv FROM main");
     const auto number = [&](int column) { return text2decimal(query.value(column)); };
-    while (query.next()) {
-        totals.je += my_round(number(0));
-        totals.se += my_round(number(1));
-        const Decimal zk = number(2);
-        totals.zk += my_round(zk);
-        totals.zk_se +=
-            djlx == PriceType::WithTax ? number(3) - my_round(zk) : my_round(zk * number(4));
-    }
+    while (query.next())
+        totals.add_line(number(0), number(1), number(2), number(3), number(4), djlx);
     return totals;
+}
+
+Totals totals_of(std::span<const InvoiceRow> rows, PriceType djlx)
+{
+    QSet<QString> numbers;
+    Totals totals;
+    for (const InvoiceRow& row : rows) {
+        numbers.insert(row.djh);
+        totals.add_line(row.je, row.se, row.zk, row.hszk, row.slv, djlx);
+    }
+    totals.documents = int(numbers.size());
+    return totals;
+}
+
+void Totals::add_line(const Decimal& amount, const Decimal& tax, const Decimal& discount,
+                      const Decimal& hszk, const Decimal& slv, PriceType djlx)
+{
+    je += my_round(amount);
+    se += my_round(tax);
+    zk += my_round(discount);
+    zk_se += djlx == PriceType::WithTax ? hszk - my_round(discount) : my_round(discount * slv);
 }
 
 QString status_text(const Totals& totals, PriceType djlx)
@@ -60,17 +91,18 @@ bool exam_hsje(Database& database)
 
 std::optional<Excess> exam_fpsx(Database& database, const Settings& settings)
 {
-    // A sum of doubles would refuse a document that is exactly at the limit.
-    std::map<QString, Decimal> sums;
+    DocumentSums sums;
     for (Statement query = database.prepare("SELECT djh, je, zk FROM main"); query.next();)
         sums[query.text(0)] += text2decimal(query.value(1)) - text2decimal(query.value(2));
+    return first_excess(sums, settings);
+}
 
-    const Decimal limit = my_round(Decimal::from_double(settings.fp_up()));
-    for (const auto& [djh, sum] : sums) {
-        if (my_round(sum) > limit)
-            return Excess{djh, sum, limit};
-    }
-    return std::nullopt;
+std::optional<Excess> excess_of(std::span<const InvoiceRow> rows, const Settings& settings)
+{
+    DocumentSums sums;
+    for (const InvoiceRow& row : rows)
+        sums[row.djh] += row.je - row.zk;
+    return first_excess(sums, settings);
 }
 
 } // namespace velmo

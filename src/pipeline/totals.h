@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database.h"
+#include "core/invoice_row.h"
 #include "core/settings.h"
 
 #include <optional>
@@ -20,9 +21,14 @@ struct Totals
 
     Decimal net_amount() const { return je - zk; }
     Decimal net_tax() const { return se - zk_se; }
+
+    void add_line(const Decimal& amount, const Decimal& tax, const Decimal& discount,
+                  const Decimal& hszk, const Decimal& slv, PriceType djlx);
 };
 
 Totals read_totals(Database& database, PriceType djlx);
+/// The same of rows read from `main`.
+Totals totals_of(std::span<const InvoiceRow> rows, PriceType djlx);
 
 /// The totals as one line, for the status bar.
 QString status_text(const Totals& totals, PriceType djlx);
@@ -42,5 +48,7 @@ struct Excess
 
 /// The document with the lowest number whose sum, in cents, is above the invoice limit.
 std::optional<Excess> exam_fpsx(Database& database, const Settings& settings);
+/// The same of rows read from `main`.
+std::optional<Excess> excess_of(std::span<const InvoiceRow> rows, const Settings& settings);
 
 } // namespace velmo

@@ -60,6 +60,21 @@ TEST(Decimal, RoundsHalfAwayFromZeroToExactlyThePlaces)
         EXPECT_EQ(my_round(Decimal(number), places).text(), expected);
 }
 
+TEST(Decimal, WritesItsDigitsWithoutAnExponent)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.2E+7", "12000000"},
+        {"-7E+2", "-700"},
+        {"0E+3", "0"},
+        {"123.45", "123.45"},
+        {"-1.5E-3", "-0.0015"},
+        {"-0.00", "-0.00"},
+        {"0E-18", "0.000000000000000000"},
+    };
+    for (const auto& [number, expected] : cases)
+        EXPECT_EQ(Decimal(number).plain_text(), expected) << number;
+}
+
 TEST(Decimal, TellsItsDigitsByTheirPlace)
 {
     const Decimal number("-123.4050");
@@ -82,6 +97,8 @@ TEST(Decimal, ThrowsInsteadOfGivingNoNumber)
     EXPECT_THROW(my_round(12345678901.5_d, 18), Error);
     for (const char* text : {"1,000", "5%", "1__0", "_1", "1 0", "+-1", ".", "nan", "Infinity"})
         EXPECT_THROW(text2decimal(text), Error) << text;
+    for (const double number : {NAN, -INFINITY})
+        EXPECT_THAT(error_of([&] { text2decimal(number); }), HasText(float_text(number))) << number;
 }
 
 TEST(Decimal, ReadsStoredValuesThroughTheirText)
@@ -92,6 +109,8 @@ TEST(Decimal, ReadsStoredValuesThroughTheirText)
         {"+1_000", "1000"}, {"1e3", "1E+3"},
         {0.1, "0.1"},       {1e-05, "0.00001"},
         {100.0, "100.0"},   {12345678901234, "12345678901234"},
+        {-0.0, "-0.0"},     {-2.5e-07, "-2.5E-7"},
+        {1e16, "1E+16"},    {9999999999999998.0, "9999999999999998.0"},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(text2decimal(value).text(), expected);

@@ -1,6 +1,7 @@
 #include "core/files.h"
 #include "support/testing.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -75,6 +76,74 @@ TEST(Files, MoveReplacesItsDestination)
     EXPECT_EQ(read_bytes("乙"), "new");
     EXPECT_FALSE(QFile::exists("甲"));
     EXPECT_THROW(move_file("甲", "乙"), Error);
+}
+
+QStringList names_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST(Files, StagedFilesAppearUnderTheirNamesOnlyWhenPlaced)
+{
+    ensure_folder("a");
+    ensure_folder("b");
+    write_bytes("a/2.xml", "old");
+    {
+        StagedFiles files;
+        files.add("a/1.xml", "one");
+        files.add("a/2.xml", "two");
+        files.add("b/3.xml", "");
+        // Beside their places, under names that no search for import files finds.
+        const QStringList staged = names_in("a") + names_in("b");
+        EXPECT_EQ(staged.size(), 4);
+        EXPECT_EQ(staged.filter(QRegularExpression(R"(\.xml$)")), QStringList{"2.xml"});
+        for (const QString& name : staged.filter(QRegularExpression("^(1|2|3).xml.")))
+            EXPECT_TRUE(is_staged_name(name)) << name;
+        EXPECT_EQ(read_bytes("a/2.xml"), "old");
+        files.place();
+        EXPECT_EQ(files.placed(), 3);
+        EXPECT_EQ(files.durable(), 3);
+    }
+    EXPECT_THAT(names_in("a"), testing::ElementsAre("1.xml", "2.xml"));
+    EXPECT_THAT(names_in("b"), testing::ElementsAre("3.xml"));
+    EXPECT_EQ(read_bytes("a/1.xml") + read_bytes("a/2.xml") + read_bytes("b/3.xml"), "onetwo");
+    EXPECT_FALSE(is_staged_name("1.xml"));
+
+    // Two at once never meet, and the one placed last stays.
+    {
+        StagedFiles first;
+        StagedFiles second;
+        first.add("a/1.xml", "first");
+        second.add("a/1.xml", "second");
+        first.place();
+        second.place();
+    }
+    EXPECT_EQ(read_bytes("a/1.xml"), "second");
+    EXPECT_THAT(names_in("a"), testing::ElementsAre("1.xml", "2.xml"));
+}
+
+TEST(Files, StagedFilesStopAtTheFirstThatCannotBePlaced)
+{
+    ensure_folder("a/2.xml"); // a folder, where a file should go
+    {
+        StagedFiles files;
+        for (const char* name : {"a/1.xml", "a/2.xml", "a/3.xml"})
+            files.add(name, name);
+        EXPECT_THAT(error_of([&] { files.place(); }), HasText(QDir::toNativeSeparators("a/2.xml")));
+        EXPECT_EQ(files.placed(), 1);
+        EXPECT_EQ(files.durable(), 1);
+    }
+    EXPECT_THAT(names_in("a"), testing::ElementsAre("1.xml"));
+    EXPECT_EQ(read_bytes("a/1.xml"), "a/1.xml");
+
+    // What is never placed goes, and a file that cannot be written is named.
+    {
+        StagedFiles files;
+        files.add("a/4.xml", "4");
+        EXPECT_THAT(error_of([&] { files.add("missing/5.xml", "5"); }),
+                    HasText(QDir::toNativeSeparators("missing/5.xml")));
+    }
+    EXPECT_THAT(names_in("a"), testing::ElementsAre("1.xml"));
 }
 
 TEST(Files, NamesLoseWhatWindowsOrGbkCannotHold)

@@ -10,14 +10,21 @@
 #include "support/testing.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace velmo {
 namespace {
@@ -129,6 +136,7 @@ TEST_F(Output, ReplacesTheImportFilesAndKeepsCopies)
     ensure_folder("导入文件/旧");
     write_bytes("导入文件/旧/old.xml", "old");
     write_bytes("导入文件/note.txt", "note");
+    write_bytes("导入文件/2603041506060000001-甲.xml.1.velmo-tmp", "left by a killed run");
     settings.keep_djsl = false;
     fill("gfmc=甲/乙 sl=1 dj=1000 je=1000 se=130 zk=10 hszk=11.3 | djh=SO-202600001 je=5 se=0.65");
 
@@ -240,6 +248,7 @@ public:
     const std::string& refusal() const { return m_refusal; }
 
     void resize(int pages) { EXPECT_TRUE(mount_with(MS_REMOUNT, pages)); }
+    void make_read_only() { EXPECT_TRUE(mount_with(MS_REMOUNT | MS_RDONLY, 1)); }
 
 private:
     bool mount_with(unsigned long flags, int pages)
@@ -291,11 +300,65 @@ TEST_F(Output, APaperSerialIsKeptBeforeItsFileLeaves)
             << message;
         EXPECT_EQ(QDir("导入文件").entryList({"*.xml"}), out);
         EXPECT_EQ(QDir("历史单张发票数据").entryList({"*.xml"}), copies);
+        const QStringList staged = {"*.velmo-tmp"};
+        EXPECT_THAT(QDir("导入文件").entryList(staged) + QDir("历史单张发票数据").entryList(staged),
+                    IsEmpty());
 
         // The issuing program takes what went out, the disk is freed, and the list made again.
         disk.resize(64);
         generate();
         EXPECT_EQ(names_in("导入文件"), next_run);
+    }
+}
+
+TEST_F(Output, AKilledRunLeavesWholeFilesWhoseSerialsAreKept)
+{
+    QStringList lines;
+    for (int djh = 1; djh <= 200; ++djh)
+        lines << QString("djh=%1 je=1").arg(djh);
+    fill(lines.join(" | "));
+    for (const InvoiceKind kind : {InvoiceKind::Paper, InvoiceKind::Electronic}) {
+        settings.kplx = kind;
+        const QString history =
+            kind == InvoiceKind::Paper ? "历史单张发票数据" : "历史单张电子发票数据";
+        generate();
+        QElapsedTimer timer;
+        timer.start();
+        generate();
+        const qint64 run_time = timer.nsecsElapsed();
+
+        for (int kill_at = 1; kill_at < 20; ++kill_at) {
+            const pid_t child = fork();
+            if (child == 0) {
+                try {
+                    generate();
+                } catch (...) {
+                }
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::nanoseconds(run_time * kill_at / 20));
+            ::kill(child, SIGKILL);
+            ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+            const QSet<QString> serials = [] {
+                QSet<QString> found;
+                for (const Values& row : Database().rows("SELECT fpqqlsh FROM invoice"))
+                    found.insert(to_text(row.front()));
+                return found;
+            }();
+            // What the issuing program takes.
+            for (const QString& name : QDir("导入文件").entryList({"*.xml"}, QDir::Files)) {
+                SCOPED_TRACE(name.toStdString());
+                const QByteArray content = read_bytes("导入文件/" + name);
+                EXPECT_TRUE(content.endsWith("-->"));
+                if (kind == InvoiceKind::Paper)
+                    EXPECT_EQ(read_bytes(history + '/' + name), content);
+                else
+                    EXPECT_TRUE(serials.contains(name.section('-', 0, 0)));
+            }
+        }
+        generate(); // and what the killed runs left goes
+        EXPECT_EQ(names_in("导入文件").size(), 200);
     }
 }
 
@@ -320,9 +383,28 @@ TEST_F(Output, EveryRequestFileHasItsRecordAndNoOtherRecordStays)
     EXPECT_THAT(names_in("导入文件"), IsEmpty());
 }
 
+TEST_F(Output, AnOldFileThatCannotGoRefusesFirst)
+{
+    SmallDisk disk("导入文件/占用", 1);
+    if (!disk.is_mounted())
+        GTEST_SKIP() << "this system lets no test mount a file system: " << disk.refusal();
+    write_bytes("导入文件/占用/a.xml", "taken");
+    disk.make_read_only();
+    for (const QString list : {"", "je=1"}) {
+        Database().clear_table("main");
+        if (!list.isEmpty())
+            fill(list);
+        EXPECT_THAT(error_of([&] { generate(); }), HasText("“导入文件”中的xml文件被占用"));
+        EXPECT_THAT(names_in("导入文件"), IsEmpty());
+    }
+}
+
 TEST_F(Output, RefusesBeforeAnyFileIsWritten)
 {
+    ensure_folder("导入文件");
+    write_bytes("导入文件/old.xml", "old");
     EXPECT_EQ(error_of([&] { generate(); }), "生成失败，表中无任何数据。");
+    EXPECT_THAT(names_in("导入文件"), IsEmpty());
     const std::pair<const char*, const char*> cases[] = {
         {"je=1 | djh=", "存在空白单据号，请补充完整，重新生成。"},
         {"gfmc=", "存在空白购方名称，请补充完整，重新生成。"},

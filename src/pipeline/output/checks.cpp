@@ -106,10 +106,10 @@ void check_codes_present(Database& database, const InvoiceRows& rows, int advice
                        + names.join(", ") + ']');
 }
 
-void check_rates_and_limit(Database& database, const Settings& settings)
+void check_rates_and_limit(Database& database, const InvoiceRows& rows, const Settings& settings)
 {
     check_rates(database);
-    if (const std::optional<Excess> excess = exam_fpsx(database, settings)) {
+    if (const std::optional<Excess> excess = excess_of(rows, settings)) {
         const QString sum = excess->sum.plain_text();
         throw Refusal(QString("生成失败！单据号%1合计金额%2，超过发票上限%3。")
                           .arg(excess->djh, sum.contains('.') ? shortest_text(excess->sum) : sum,

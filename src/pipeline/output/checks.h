@@ -29,7 +29,7 @@ void check_filled(const InvoiceRows& rows, Field field);
 /// `advice_indent` is the number of blanks before each piece of advice in the message.
 void check_codes_present(Database& database, const InvoiceRows& rows, int advice_indent);
 
-void check_rates_and_limit(Database& database, const Settings& settings);
+void check_rates_and_limit(Database& database, const InvoiceRows& rows, const Settings& settings);
 
 /// Refuses a document number that cannot be part of a file name.
 void check_file_name_characters(const InvoiceRows& rows);

@@ -108,7 +108,7 @@ InvoiceRows checked_list(Database& database, const Settings& settings)
     check_codes_present(database, rows, advice_indent);
     if (has_deduction(rows))
         throw Refusal("生成失败：存在扣除额，不支持excel。请点击“生成xml”。\n");
-    check_rates_and_limit(database, settings);
+    check_rates_and_limit(database, rows, settings);
     check_file_name_characters(rows);
     check_document_numbers(rows); // one workbook would replace the other
     return rows;

@@ -13,6 +13,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <optional>
 
 namespace velmo {
 
@@ -36,12 +39,16 @@ QStringList files_in(const QString& folder)
     return files;
 }
 
+/// Removes the old import files, and what a killed run staged. Such a file is no import file and
+/// never copied, so that one that stays is in nobody's way.
 void remove_old_import_files()
 {
     try {
         for (const QString& path : files_in(paths::imports)) {
             if (path.endsWith(".xml"))
                 remove_file(path);
+            else if (is_staged_name(path))
+                QFile::remove(path);
         }
     } catch (const Error&) {
         throw Refusal(
@@ -76,14 +83,38 @@ void check_file_names(const InvoiceRows& rows)
     }
 }
 
-InvoiceRows checked_list(Database& database, const Settings& settings)
+struct OpenList
 {
-    InvoiceRows rows = read_list(database);
+    Database database;
+    InvoiceRows rows;
+};
+
+/// Opens the database and reads the list while the old import files go, which takes as long: the
+/// one changes nothing that the other reads. Should both fail, the removal's refusal comes first,
+/// as the removal does. Where no thread can be had, the removal waits for the list.
+OpenList open_list_removing_old_files()
+{
+    std::future<void> removal =
+        std::async(std::launch::async | std::launch::deferred, remove_old_import_files);
+    try {
+        Database database;
+        InvoiceRows rows = read_list(database);
+        removal.get();
+        return {std::move(database), std::move(rows)};
+    } catch (...) {
+        if (removal.valid())
+            removal.get();
+        throw;
+    }
+}
+
+InvoiceRows checked_list(Database& database, InvoiceRows rows, const Settings& settings)
+{
     repair_codes(database, rows);
     for (const Field field : {Field::djh, Field::gfmc, Field::spmc})
         check_filled(rows, field);
     check_codes_present(database, rows, 1);
-    check_rates_and_limit(database, settings);
+    check_rates_and_limit(database, rows, settings);
     if (has_deduction(rows) && std::ranges::any_of(rows, [](auto& row) { return row.xh > 1; }))
         throw Refusal(fapiao::mixed_deduction_message);
     check_file_name_characters(rows);
@@ -98,18 +129,23 @@ QString hash_xml(const QStringList& values, const QString& salt)
     return cal_md5(values.join(',') + ',' + salt);
 }
 
-qint64 record_request(Database& database, const QString& serial, const InvoiceRow& head,
-                      const ElectronicRequest& request, const Settings& settings,
-                      const QString& salt)
+Statement prepare_request_rows(Database& database)
+{
+    return database.prepare("INSERT INTO invoice(fpqqlsh, hash, email, buyer_name, "
+                            "buyer_tax_number, seller_name, seller_tax_number, hjje, hjse, jshj) "
+                            "VALUES("
+                            + placeholders(10) + ')');
+}
+
+qint64 record_request(Database& database, Statement& insert, const QString& serial,
+                      const InvoiceRow& head, const ElectronicRequest& request,
+                      const Settings& settings, const QString& salt)
 {
     const QString hash = hash_xml(
         {serial, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh, request.hjje, request.hjse},
         salt);
-    database.execute("INSERT INTO invoice(fpqqlsh, hash, email, buyer_name, buyer_tax_number, "
-                     "seller_name, seller_tax_number, hjje, hjse, jshj) VALUES("
-                         + placeholders(10) + ')',
-                     {serial, hash, head.email, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh,
-                      request.hjje, request.hjse, request.jshj});
+    insert.execute({serial, hash, head.email, head.gfmc, head.gfsh, settings.xfmc, settings.xfsh,
+                    request.hjje, request.hjse, request.jshj});
     return database.last_insert_id();
 }
 
@@ -192,13 +228,15 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
 {
     std::vector<ImportFile> files;
     Transaction transaction(database);
+    Statement insert = prepare_request_rows(database);
     for (const DocumentRun document : document_runs(std::span(rows))) {
         const InvoiceRow& head = document.front();
         const QString serial = serial_number(djh_time, head);
         const QString name = import_file_name(serial, head);
         if (settings.kplx == InvoiceKind::Electronic) {
             const ElectronicRequest request = gen_single_dz_xml(document, serial, settings);
-            const qint64 id = record_request(database, serial, head, request, settings, salt);
+            const qint64 id =
+                record_request(database, insert, serial, head, request, settings, salt);
             files.push_back({name, request.xml, id});
         } else {
             files.push_back({name, gen_single_xml(document, serial, settings)});
@@ -208,60 +246,119 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     return files;
 }
 
-/// Keeps `content` under `name`, unless a copy of it is there already. An older copy of other
-/// content stays, and this one goes beside it, as "name (2).ext".
-void keep_copy(const QDir& history, const QString& name, const QByteArray& content)
+/// Where a copy of `content` is kept under `name`: nowhere when a copy of it is there already. An
+/// older copy of other content stays, and this one goes beside it, as "name (2).ext".
+std::optional<QString> copy_path(const QDir& history, const QString& name,
+                                 const QByteArray& content)
 {
     const QString extension = exact_extension(name);
     const QString stem = name.chopped(extension.size());
     QString path = history.filePath(name);
     for (int number = 2; QFileInfo::exists(path); ++number) {
         if (read_bytes(path) == content)
-            return;
+            return std::nullopt;
         path = history.filePath(QString("%1 (%2)%3").arg(stem, QString::number(number), extension));
     }
-    write_bytes(path, content);
+    return path;
+}
+
+/// Keeps a copy of a file that is not the run's own.
+void keep_copy(const QDir& history, const QString& name, const QByteArray& content)
+{
+    if (const std::optional<QString> path = copy_path(history, name, content))
+        write_bytes(*path, content);
+}
+
+using PathOf = std::function<std::optional<QString>(const ImportFile&)>;
+
+/// Writes the first `count` files at once, each where `path_of` says, and returns how many of them,
+/// from the first on, are in place; one without a path needs no place. Where that is fewer, or a
+/// sync failed, `failure` says why. With `durable`, only files that are sure to outlast a power
+/// failure count.
+std::size_t put_in_place(const std::vector<ImportFile>& files, std::size_t count,
+                         const PathOf& path_of, bool durable, std::optional<Error>& failure)
+{
+    StagedFiles staged;
+    std::vector<std::size_t> staged_files; // the file of each one staged
+    std::size_t ready = 0;
+    try {
+        for (; ready < count; ++ready) {
+            if (const std::optional<QString> path = path_of(files[ready])) {
+                staged.add(*path, files[ready].content);
+                staged_files.push_back(ready);
+            }
+        }
+    } catch (const Error& error) {
+        failure = error;
+    }
+    try {
+        staged.place();
+    } catch (const Error& error) {
+        failure = error;
+        if (const std::size_t done = durable ? staged.durable() : staged.placed();
+            done < staged_files.size())
+            ready = staged_files[done];
+    }
+    return ready;
 }
 
 /// Puts the files into 导入文件. A paper invoice has no record of its serial but the history copy,
-/// so that goes first, as a request's row did; a copy whose file never went out only uses a serial.
+/// so the copies go first, as the requests' rows did; a copy whose file never went out only uses a
+/// serial. A failure part-way leaves the files before the first that failed.
 void write_import_files(Database& database, const QDir& history,
                         const std::vector<ImportFile>& files, InvoiceKind kind)
 {
-    QStringList out;
-    for (const ImportFile& file : files) {
-        try {
-            if (kind != InvoiceKind::Electronic)
-                keep_copy(history, file.name, file.content);
-            write_bytes(QDir(paths::imports).filePath(file.name), file.content);
-        } catch (const Error& error) {
-            // Forget the requests that will not be made.
-            database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
-                             {file.invoice_id, files.back().invoice_id});
-            if (out.isEmpty())
-                throw;
-            // The issuing program may take these; made again, they would be issued twice.
-            throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
-                                  "%1\n其余单据未生成，原因：%2\n"
-                                  "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
-                              .arg(out.join('\n'), error.text()));
-        }
-        out << file.name;
+    std::optional<Error> failure;
+    std::size_t ready = files.size();
+    if (kind != InvoiceKind::Electronic) {
+        ready = put_in_place(
+            files, ready,
+            [&](const ImportFile& file) { return copy_path(history, file.name, file.content); },
+            true, failure);
     }
+    const QDir imports(paths::imports);
+    const std::size_t out = put_in_place(
+        files, ready,
+        [&](const ImportFile& file) { return std::optional(imports.filePath(file.name)); }, false,
+        failure);
+    if (!failure)
+        return;
+
+    if (out < files.size()) { // forget the requests that will not be made
+        database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
+                         {files[out].invoice_id, files.back().invoice_id});
+    }
+    if (out == 0)
+        throw *failure;
+    QStringList names;
+    for (std::size_t index = 0; index < out; ++index)
+        names << files[index].name;
+    // The issuing program may take these; made again, they would be issued twice.
+    throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
+                          "%1\n其余单据未生成，原因：%2\n"
+                          "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
+                      .arg(names.join('\n'), failure->text()));
 }
 
 /// Copies what is left of 导入文件 to the history folder: the requests, and the files that are not
 /// this run's.
 void write_history(const QDir& history, const std::vector<ImportFile>& files, InvoiceKind kind)
 try {
-    QSet<QString> written;
-    for (const ImportFile& file : files) {
-        if (kind == InvoiceKind::Electronic) // from memory: the issuing program may have taken it
-            keep_copy(history, file.name, file.content);
-        written.insert(file.name);
+    if (kind == InvoiceKind::Electronic) { // from memory: the issuing program may have taken them
+        std::optional<Error> failure;
+        put_in_place(
+            files, files.size(),
+            [&](const ImportFile& file) { return copy_path(history, file.name, file.content); },
+            true, failure);
+        if (failure)
+            throw *failure;
     }
+    QSet<QString> written;
+    for (const ImportFile& file : files)
+        written.insert(file.name);
     for (const QString& path : files_in(paths::imports)) {
-        if (const QString name = QFileInfo(path).fileName(); !written.contains(name))
+        const QString name = QFileInfo(path).fileName();
+        if (!written.contains(name) && !is_staged_name(name))
             keep_copy(history, name, read_bytes(path));
     }
 } catch (const Error& error) {
@@ -286,11 +383,10 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
         settings.kplx == InvoiceKind::Electronic ? paths::electronic_history : paths::paper_history;
     ensure_folder(paths::imports);
     ensure_folder(history_dir);
-    remove_old_import_files();
 
-    Database database;
-    const InvoiceRows rows = checked_list(database, settings);
-    const Totals totals = read_totals(database, settings.djlx);
+    auto [database, listed] = open_list_removing_old_files();
+    const InvoiceRows rows = checked_list(database, std::move(listed), settings);
+    const Totals totals = totals_of(rows, settings.djlx);
     const QString djh_time = djh_time_for(database, rows, now);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
     write_import_files(database, history_dir, files, settings.kplx);

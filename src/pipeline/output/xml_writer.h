@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmo {
@@ -17,18 +19,20 @@ public:
     XmlWriter();
 
     /// `attributes` is written as it stands, after a blank.
-    void open(const char* tag, const char* attributes = nullptr);
+    void open(std::string_view tag, const char* attributes = nullptr);
     void close();
-    void add_item(const char* tag, const QString& text = {});
+    void add_item(std::string_view tag, const QString& text = {});
 
     /// Closes what is open and returns the file.
     QByteArray finish(const Settings& settings);
 
 private:
     void indent();
+    void append(std::string_view ascii);
+    void append_text(QStringView text);
 
-    QByteArray m_bytes;
-    std::vector<const char*> m_open_tags;
+    std::string m_bytes;
+    std::vector<std::string_view> m_open_tags;
 };
 
 } // namespace velmo

@@ -1,0 +1,97 @@
+#include "core/disk_sync.h"
+
+#include "core/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace velmo {
+
+namespace {
+
+/// Names the last error of the system, which qt_error_string() reads.
+[[noreturn]] void fail(const QString& path)
+{
+    throw Error(qt_error_string() + ": " + QDir::toNativeSeparators(path));
+}
+
+#ifndef Q_OS_WIN
+/// Calls `sync` with a handle of `path`. False where the file system cannot sync such a handle.
+bool sync_handle(const QString& path, int flags, int (*sync)(int))
+{
+    const int handle = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (handle < 0)
+        fail(path);
+    const bool is_synced = sync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    if (is_synced)
+        return true;
+    errno = error;
+    if (error != EINVAL)
+        fail(path);
+    return false;
+}
+#endif
+
+} // namespace
+
+void sync_files(const QStringList& paths)
+{
+#if defined(Q_OS_LINUX)
+    // One sync of the file system writes all the files; a sync of each would wait for the disk
+    // once a file.
+    QSet<QString> folders;
+    for (const QString& path : paths)
+        folders.insert(QFileInfo(path).absolutePath());
+    for (const QString& folder : folders) {
+        if (!sync_handle(folder, O_RDONLY | O_DIRECTORY, ::syncfs))
+            fail(folder);
+    }
+#elif defined(Q_OS_WIN)
+    for (const QString& path : paths) {
+        const HANDLE file =
+            CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                        GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            fail(path);
+        const bool is_flushed = FlushFileBuffers(file);
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        if (!is_flushed) {
+            SetLastError(error);
+            fail(path);
+        }
+    }
+#else
+    for (const QString& path : paths) {
+        if (!sync_handle(path, O_RDONLY, ::fsync))
+            fail(path);
+    }
+#endif
+}
+
+void sync_folder(const QString& path)
+{
+#ifdef Q_OS_WIN
+    // Windows cannot flush a folder; NTFS logs the renames in its journal, in their order.
+    Q_UNUSED(path);
+#else
+    // Some file systems, such as those of network shares, cannot sync a folder, and need not.
+    sync_handle(path, O_RDONLY | O_DIRECTORY, ::fsync);
+#endif
+}
+
+} // namespace velmo
