@@ -6,16 +6,16 @@ namespace velmo {
 
 namespace {
 
-template <typename Row, typename Convert>
-std::vector<Row> read_main(Database& database, Convert convert)
+/// Sets each field of a new row from its column.
+template <typename Row, typename Set>
+std::vector<Row> read_main(Database& database, Set set)
 {
     std::vector<Row> rows;
     rows.reserve(database.count("SELECT COUNT(*) FROM main"));
     for (Statement query = database.prepare("SELECT * FROM main ORDER BY id"); query.next();) {
-        StoredRow stored;
+        Row& row = rows.emplace_back();
         for (const FieldInfo& info : all_fields)
-            stored[info.field] = query.value(info.column());
-        rows.push_back(convert(std::move(stored)));
+            set(row, info, query.value(info.column()));
     }
     return rows;
 }
@@ -36,12 +36,14 @@ void write_main(Database& database, const Rows& rows, Convert convert)
 
 StoredRows read_stored_rows(Database& database)
 {
-    return read_main<StoredRow>(database, std::identity());
+    return read_main<StoredRow>(database, [](StoredRow& row, const FieldInfo& info, Value value) {
+        row[info.field] = std::move(value);
+    });
 }
 
 InvoiceRows read_invoice_rows(Database& database)
 {
-    return read_main<InvoiceRow>(database, to_invoice_row);
+    return read_main<InvoiceRow>(database, set_field);
 }
 
 void replace_main(Database& database, const StoredRows& rows)

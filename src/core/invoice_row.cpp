@@ -42,11 +42,16 @@ QString column_list(std::span<const FieldInfo> fields)
     return names.join(',');
 }
 
+void set_field(InvoiceRow& row, const FieldInfo& info, const Value& value)
+{
+    std::visit([&](auto member) { assign(row.*member, value); }, info.member);
+}
+
 InvoiceRow to_invoice_row(const StoredRow& stored)
 {
     InvoiceRow row;
     for (const FieldInfo& info : all_fields)
-        std::visit([&](auto member) { assign(row.*member, stored[info.field]); }, info.member);
+        set_field(row, info, stored[info.field]);
     return row;
 }
 

@@ -133,6 +133,9 @@ using StoredRows = std::vector<StoredRow>;
 /// Reads the numbers by text2decimal(). An `id` or `xh` that is no integer becomes 0.
 InvoiceRow to_invoice_row(const StoredRow& stored);
 
+/// Sets one field as to_invoice_row() does.
+void set_field(InvoiceRow& row, const FieldInfo& info, const Value& value);
+
 /// Gives the numbers their standard text. An `id` of 0 becomes NULL: the table then assigns one.
 StoredRow to_stored_row(const InvoiceRow& row);
 

@@ -1,4 +1,5 @@
 #include "core/files.h"
+#include "core/made_apart.h"
 #include "core/text.h"
 #include "pipeline/arithmetic/fapiao.h"
 #include "pipeline/organize/documents.h"
@@ -221,25 +222,37 @@ QString djh_time_for(Database& database, const InvoiceRows& rows, const QDateTim
 }
 
 /// Makes the files in memory and stores the rows of the requests, so that the issuing program can
-/// never take a request that Velmo has no record of.
+/// never take a request that Velmo has no record of. The texts are made apart, and are taken up in
+/// order, as one loop would have made them.
 std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& rows,
                                       const QString& djh_time, const Settings& settings,
                                       const QString& salt)
 {
+    const std::vector<DocumentRun> documents = document_runs(std::span(rows));
+    const auto serial_of = [&](std::size_t index) {
+        return serial_number(djh_time, documents[index].front());
+    };
+    const auto name_of = [&](std::size_t index) {
+        return import_file_name(serial_of(index), documents[index].front());
+    };
     std::vector<ImportFile> files;
     Transaction transaction(database);
     Statement insert = prepare_request_rows(database);
-    for (const DocumentRun document : document_runs(std::span(rows))) {
-        const InvoiceRow& head = document.front();
-        const QString serial = serial_number(djh_time, head);
-        const QString name = import_file_name(serial, head);
-        if (settings.kplx == InvoiceKind::Electronic) {
-            const ElectronicRequest request = gen_single_dz_xml(document, serial, settings);
-            const qint64 id =
-                record_request(database, insert, serial, head, request, settings, salt);
-            files.push_back({name, request.xml, id});
-        } else {
-            files.push_back({name, gen_single_xml(document, serial, settings)});
+    if (settings.kplx != InvoiceKind::Electronic) {
+        const MadeApart<QByteArray> contents(documents.size(), [&](std::size_t index) {
+            return gen_single_xml(documents[index], serial_of(index), settings);
+        });
+        for (std::size_t index = 0; index < documents.size(); ++index)
+            files.push_back({name_of(index), contents[index]});
+    } else {
+        const MadeApart<ElectronicRequest> requests(documents.size(), [&](std::size_t index) {
+            return gen_single_dz_xml(documents[index], serial_of(index), settings);
+        });
+        for (std::size_t index = 0; index < documents.size(); ++index) {
+            const ElectronicRequest& request = requests[index];
+            const qint64 id = record_request(database, insert, serial_of(index),
+                                             documents[index].front(), request, settings, salt);
+            files.push_back({name_of(index), request.xml, id});
         }
     }
     transaction.commit();
