@@ -26,7 +26,8 @@ TEST(JsonReply, ReadsAsTheParserDoesUpToSixtyFourLevels)
         {arrays(63, QByteArray("[],").repeated(1000) + "[]"), true}, // levels close again
         {R"( {"b":[1,2.5,"三"],"a":null} )", true},
     };
-    for (const auto& [body, is_read] : cases) {
+    for (const auto& [text, is_read] : cases) {
+        const QByteArray& body = text; // Clang 14 lets no lambda capture a structured binding
         SCOPED_TRACE(body.left(80).data());
         if (is_read)
             EXPECT_EQ(parse_reply<Json>(body), Json::parse(body.begin(), body.end()));
