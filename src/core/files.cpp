@@ -77,6 +77,9 @@ for_each_entry(const QString& folder,
 /// passes it by. A leading byte-order mark is part of the name.
 std::optional<QString> text_of(const std::filesystem::path& name)
 {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(name.native()); // the system's names are UTF-16 already
+#else
     static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
     const std::string& bytes = name.native();
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
@@ -84,6 +87,7 @@ std::optional<QString> text_of(const std::filesystem::path& name)
     if (state.invalidChars != 0 || state.remainingChars != 0)
         return std::nullopt;
     return text;
+#endif
 }
 
 } // namespace
