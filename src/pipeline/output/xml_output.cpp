@@ -229,28 +229,28 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
                                       const QString& salt)
 {
     const std::vector<DocumentRun> documents = document_runs(std::span(rows));
-    const auto serial_of = [&](std::size_t index) {
-        return serial_number(djh_time, documents[index].front());
-    };
+    std::vector<QString> serials;
+    for (const DocumentRun document : documents)
+        serials.push_back(serial_number(djh_time, document.front()));
     const auto name_of = [&](std::size_t index) {
-        return import_file_name(serial_of(index), documents[index].front());
+        return import_file_name(serials[index], documents[index].front());
     };
     std::vector<ImportFile> files;
     Transaction transaction(database);
     Statement insert = prepare_request_rows(database);
     if (settings.kplx != InvoiceKind::Electronic) {
         const MadeApart<QByteArray> contents(documents.size(), [&](std::size_t index) {
-            return gen_single_xml(documents[index], serial_of(index), settings);
+            return gen_single_xml(documents[index], serials[index], settings);
         });
         for (std::size_t index = 0; index < documents.size(); ++index)
             files.push_back({name_of(index), contents[index]});
     } else {
         const MadeApart<ElectronicRequest> requests(documents.size(), [&](std::size_t index) {
-            return gen_single_dz_xml(documents[index], serial_of(index), settings);
+            return gen_single_dz_xml(documents[index], serials[index], settings);
         });
         for (std::size_t index = 0; index < documents.size(); ++index) {
             const ElectronicRequest& request = requests[index];
-            const qint64 id = record_request(database, insert, serial_of(index),
+            const qint64 id = record_request(database, insert, serials[index],
                                              documents[index].front(), request, settings, salt);
             files.push_back({name_of(index), request.xml, id});
         }
