@@ -230,6 +230,7 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
 {
     const std::vector<DocumentRun> documents = document_runs(std::span(rows));
     std::vector<QString> serials;
+    serials.reserve(documents.size());
     for (const DocumentRun document : documents)
         serials.push_back(serial_number(djh_time, document.front()));
     const auto name_of = [&](std::size_t index) {
