@@ -20,12 +20,14 @@ QStringList xml_names(const QString& folder)
     return names;
 }
 
+/// Every entry goes, whatever bytes its name holds; a folder stops it.
 void empty_pool()
 {
-    QDir pool(paths::pool);
-    for (const QString& name : list_folder(paths::pool)) {
-        if (!pool.remove(name))
-            throw Refusal("移动失败。\n请先手动删除“单张发票导入”中的所有文件，再点击“移动文件”。");
+    try {
+        for (const DiskEntry& entry : list_entries(paths::pool))
+            remove_entry(entry.path);
+    } catch (const Error&) {
+        throw Refusal("移动失败。\n请先手动删除“单张发票导入”中的所有文件，再点击“移动文件”。");
     }
 }
 
@@ -47,18 +49,34 @@ void move_to_pool(const QStringList& names)
     }
 }
 
-void delete_files_under(const QDir& folder, const Log& log)
+/// Whatever bytes their names hold, for the issuing program would take those files too.
+void delete_files_under(const std::filesystem::path& folder, const Log& log)
 {
-    if (!folder.exists() || !folder.isReadable())
-        return;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        log("正在删除：" + name);
-        remove_file(folder.filePath(name));
+    std::vector<DiskEntry> entries;
+    try {
+        entries = list_entries(folder);
+    } catch (const Error&) {
+        return; // a folder that cannot be listed is passed by
+    }
+    std::vector<std::filesystem::path> subfolders;
+    for (const DiskEntry& entry : entries) {
+        if (entry.kind == EntryKind::Folder && !entry.is_link) {
+            subfolders.push_back(entry.path);
+        } else {
+            log("正在删除：" + shown_path(entry.name()));
+            remove_entry(entry.path);
+        }
     }
     log("删除完成。");
-    const auto subfolders = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QString& name : folder.entryList(subfolders, QDir::Name))
-        delete_files_under(folder.filePath(name), log);
+    for (const std::filesystem::path& subfolder : subfolders)
+        delete_files_under(subfolder, log);
+}
+
+/// Whether the run takes the entry: by the name's bytes, as it was written.
+bool is_xml_name(const std::filesystem::path& name)
+{
+    static const auto ending = std::filesystem::path(".xml").native();
+    return name.native().ends_with(ending);
 }
 
 } // namespace
@@ -79,17 +97,33 @@ bool fill_pool()
     return true;
 }
 
-std::optional<QString> get_next_file_path()
+std::optional<QString> get_next_file_path(std::vector<PassedBy>* passed_by)
 {
-    const QStringList names = xml_names(paths::pool);
-    if (names.isEmpty())
-        return std::nullopt;
-    return full_path(QDir(paths::pool).filePath(names.first()));
+    std::optional<QString> next;
+    for (const DiskEntry& entry : list_entries(paths::pool)) {
+        if (!is_xml_name(entry.name()))
+            continue;
+        const QString path = shown_path(entry.path);
+        if (const QString reason = reason_to_pass_by(entry); !reason.isEmpty()) {
+            if (passed_by)
+                passed_by->push_back({full_path(path), reason});
+        } else if (!next) {
+            next = full_path(path);
+            if (!passed_by)
+                break;
+        }
+    }
+    return next;
+}
+
+bool is_pool_empty()
+{
+    return list_entries(paths::pool).empty();
 }
 
 void empty_import_folder(const Log& log)
 {
-    delete_files_under(QDir(paths::imports), log);
+    delete_files_under(QString(paths::imports).toStdU16String(), log);
 }
 
 } // namespace velmo
