@@ -10,14 +10,14 @@ namespace velmo {
 
 namespace {
 
-QStringList xml_names(const QString& folder)
+/// The import files of a folder, by the names that the disk gives them, ".xml" in any case as the
+/// issuing program sees them.
+std::vector<DiskEntry> xml_entries(const QString& folder)
 {
-    QStringList names;
-    for (const QString& name : list_folder(folder)) {
-        if (name.endsWith(".xml"))
-            names << name;
-    }
-    return names;
+    std::vector<DiskEntry> entries = list_entries(folder);
+    std::erase_if(entries,
+                  [](const DiskEntry& entry) { return !ends_with_ascii(entry.name(), ".xml"); });
+    return entries;
 }
 
 /// Every entry goes, whatever bytes its name holds; a folder stops it.
@@ -32,19 +32,18 @@ void empty_pool()
 }
 
 /// All or nothing: the operator's next try would empty the pool of a part that had arrived.
-void move_to_pool(const QStringList& names)
+void move_to_pool(const std::vector<DiskEntry>& files)
 {
-    const QDir imports(paths::imports);
-    const QDir pool(paths::pool);
-    QStringList moved;
+    const std::filesystem::path pool = disk_path(paths::pool);
+    std::vector<const DiskEntry*> moved;
     try {
-        for (const QString& name : names) {
-            move_file(imports.filePath(name), pool.filePath(name));
-            moved << name;
+        for (const DiskEntry& file : files) {
+            move_entry(file.path, pool / file.name());
+            moved.push_back(&file);
         }
     } catch (const Error&) {
-        for (const QString& name : moved)
-            move_file(pool.filePath(name), imports.filePath(name));
+        for (const DiskEntry* file : moved)
+            move_entry(pool / file->name(), file->path);
         throw;
     }
 }
@@ -72,13 +71,6 @@ void delete_files_under(const std::filesystem::path& folder, const Log& log)
         delete_files_under(subfolder, log);
 }
 
-/// Whether the run takes the entry: by the name's bytes, as it was written.
-bool is_xml_name(const std::filesystem::path& name)
-{
-    static const auto ending = std::filesystem::path(".xml").native();
-    return name.native().ends_with(ending);
-}
-
 } // namespace
 
 void create_batch_folders()
@@ -89,20 +81,18 @@ void create_batch_folders()
 bool fill_pool()
 {
     create_missing_folders({paths::pool, paths::imports});
-    const QStringList names = xml_names(paths::imports);
-    if (names.isEmpty())
+    const std::vector<DiskEntry> files = xml_entries(paths::imports);
+    if (files.empty())
         return false;
     empty_pool();
-    move_to_pool(names);
+    move_to_pool(files);
     return true;
 }
 
 std::optional<QString> get_next_file_path(std::vector<PassedBy>* passed_by)
 {
     std::optional<QString> next;
-    for (const DiskEntry& entry : list_entries(paths::pool)) {
-        if (!is_xml_name(entry.name()))
-            continue;
+    for (const DiskEntry& entry : xml_entries(paths::pool)) {
         const QString path = shown_path(entry.path);
         if (const QString reason = reason_to_pass_by(entry); !reason.isEmpty()) {
             if (passed_by)
@@ -123,7 +113,7 @@ bool is_pool_empty()
 
 void empty_import_folder(const Log& log)
 {
-    delete_files_under(QString(paths::imports).toStdU16String(), log);
+    delete_files_under(disk_path(paths::imports), log);
 }
 
 } // namespace velmo

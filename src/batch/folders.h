@@ -22,7 +22,8 @@ void create_batch_folders();
 /// leaves the pool alone and returns false.
 bool fill_pool();
 
-/// The full path of the pool's first ".xml" file; name order is the order of the serial numbers.
+/// The full path of the pool's first ".xml" file, in any case; name order is the order of the
+/// serial numbers.
 /// The entries of that name that cannot be handed over, for their name or their kind, go into
 /// `passed_by` where it is given.
 std::optional<QString> get_next_file_path(std::vector<PassedBy>* passed_by = nullptr);

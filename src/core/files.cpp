@@ -362,6 +362,11 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
     return files;
 }
 
+std::filesystem::path disk_path(const QString& path)
+{
+    return native(path);
+}
+
 std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix)
 {
     return list_entries(native(folder), prefix);
@@ -463,6 +468,17 @@ bool ends_with_ascii(const std::filesystem::path& name, std::string_view ending)
     };
     return std::equal(ending.begin(), ending.end(), units.end() - ending.size(),
                       [&](char wanted, auto unit) { return lower(unit) == lower(wanted); });
+}
+
+void move_entry(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    const auto from_text = text_of(from);
+    const auto to_text = text_of(to);
+    if (from_text && to_text)
+        return move_file(*from_text, *to_text);
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    check(shown_path(from) + " → " + shown_path(to), error);
 }
 
 void remove_entry(const std::filesystem::path& path)

@@ -143,6 +143,9 @@ struct DiskEntry
     std::filesystem::path name() const { return path.filename(); }
 };
 
+/// The path as the file system takes it.
+std::filesystem::path disk_path(const QString& path);
+
 /// The entries of a folder whose names begin with `prefix`, in the order of their bytes.
 std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix = {});
 std::vector<DiskEntry> list_entries(const std::filesystem::path& folder,
@@ -166,6 +169,9 @@ bool is_text_name(const std::filesystem::path& name);
 
 /// Whether the name ends in `ending`, ASCII such as ".xml", in any case, as Windows compares.
 bool ends_with_ascii(const std::filesystem::path& name, std::string_view ending);
+
+/// Moves an entry, replacing the destination, as move_file() does.
+void move_entry(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// Removes an entry that is no folder, a link itself and not what it leads to.
 void remove_entry(const std::filesystem::path& path);

@@ -63,7 +63,7 @@ void remove_old_import_files()
 {
     remove_staged_files(paths::imports, Depth::Subfolders);
     try {
-        remove_old_files_under(QString(paths::imports).toStdU16String());
+        remove_old_files_under(disk_path(paths::imports));
     } catch (const Error&) {
         throw Refusal(
             "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
