@@ -1,10 +1,12 @@
 #include "batch/batch_run.h"
 
+#include "batch/folders.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/text.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace velmo {
 
@@ -42,11 +44,6 @@ const OfflineLimit* find_offline_limit(const QString& refusal)
 QString trouble(const QString& text)
 {
     return QString("%1，%2").arg(trouble_prefix, text);
-}
-
-bool is_pool_empty()
-{
-    return list_folder(paths::pool).isEmpty();
 }
 
 class BatchRun
@@ -92,13 +89,24 @@ private:
         if (m_wait_count >= most_offline_pauses)
             return "发票离线限额超限，第100次导入失败，请打开发票查询，点击“手动发票上传”。";
 
-        const std::optional<QString> path = get_next_file_path();
+        std::vector<PassedBy> passed_by;
+        const std::optional<QString> path = get_next_file_path(&passed_by);
+        for (const PassedBy& entry : passed_by)
+            log_once(entry);
         m_control.log("判断文件是否存在:" + path.value_or("None"));
         if (!path)
             return "获取xml文件失败，导入文件夹可能存在其他格式的文件。";
 
         m_control.log("开始导入:" + *path);
-        const std::optional<BatchResult> result = import_single_file(*path, m_control);
+        std::optional<BatchResult> result;
+        try {
+            result = import_single_file(*path, m_control);
+        } catch (const FileGone& gone) {
+            if (gone.path() != *path)
+                throw;
+            log_once(gone.passed_by()); // the operator or a virus scanner was quicker
+            return std::nullopt;
+        }
         m_control.log("开票结果判断");
         if (!result)
             return stop_text;
@@ -125,8 +133,18 @@ private:
         return std::nullopt;
     }
 
+    /// Each pass lists the pool afresh; the log names what it passes by once.
+    void log_once(const PassedBy& entry)
+    {
+        if (!m_passed_by.contains(entry.path)) {
+            m_passed_by.insert(entry.path);
+            m_control.log(entry.text());
+        }
+    }
+
     const RunControl& m_control;
     int m_wait_count = 0;
+    QSet<QString> m_passed_by;
 };
 
 } // namespace

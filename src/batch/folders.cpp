@@ -10,55 +10,65 @@ namespace velmo {
 
 namespace {
 
-QStringList xml_names(const QString& folder)
+/// The import files of a folder, by the names that the disk gives them, ".xml" in any case as the
+/// issuing program sees them.
+std::vector<DiskEntry> xml_entries(const QString& folder)
 {
-    QStringList names;
-    for (const QString& name : list_folder(folder)) {
-        if (name.endsWith(".xml"))
-            names << name;
-    }
-    return names;
+    std::vector<DiskEntry> entries = list_entries(folder);
+    std::erase_if(entries,
+                  [](const DiskEntry& entry) { return !ends_with_ascii(entry.name(), ".xml"); });
+    return entries;
 }
 
+/// Every entry goes, whatever bytes its name holds; a folder stops it.
 void empty_pool()
 {
-    QDir pool(paths::pool);
-    for (const QString& name : list_folder(paths::pool)) {
-        if (!pool.remove(name))
-            throw Refusal("移动失败。\n请先手动删除“单张发票导入”中的所有文件，再点击“移动文件”。");
+    try {
+        for (const DiskEntry& entry : list_entries(paths::pool))
+            remove_entry(entry.path);
+    } catch (const Error&) {
+        throw Refusal("移动失败。\n请先手动删除“单张发票导入”中的所有文件，再点击“移动文件”。");
     }
 }
 
 /// All or nothing: the operator's next try would empty the pool of a part that had arrived.
-void move_to_pool(const QStringList& names)
+void move_to_pool(const std::vector<DiskEntry>& files)
 {
-    const QDir imports(paths::imports);
-    const QDir pool(paths::pool);
-    QStringList moved;
+    const std::filesystem::path pool = disk_path(paths::pool);
+    std::vector<const DiskEntry*> moved;
     try {
-        for (const QString& name : names) {
-            move_file(imports.filePath(name), pool.filePath(name));
-            moved << name;
+        for (const DiskEntry& file : files) {
+            move_entry(file.path, pool / file.name());
+            moved.push_back(&file);
         }
     } catch (const Error&) {
-        for (const QString& name : moved)
-            move_file(pool.filePath(name), imports.filePath(name));
+        for (const DiskEntry* file : moved)
+            move_entry(pool / file->name(), file->path);
         throw;
     }
 }
 
-void delete_files_under(const QDir& folder, const Log& log)
+/// Whatever bytes their names hold, for the issuing program would take those files too.
+void delete_files_under(const std::filesystem::path& folder, const Log& log)
 {
-    if (!folder.exists() || !folder.isReadable())
-        return;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        log("正在删除：" + name);
-        remove_file(folder.filePath(name));
+    std::vector<DiskEntry> entries;
+    try {
+        entries = list_entries(folder);
+    } catch (const Error&) {
+        return; // a folder that cannot be listed is passed by
+    }
+    std::vector<std::filesystem::path> subfolders;
+    for (const DiskEntry& entry : entries) {
+        if (entry.kind == EntryKind::Folder && !entry.is_link) {
+            subfolders.push_back(entry.path);
+        } else {
+            log("正在删除：" + shown_path(entry.name()));
+            remove_entry(entry.path);
+        }
     }
     log("删除完成。");
-    const auto subfolders = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QString& name : folder.entryList(subfolders, QDir::Name))
-        delete_files_under(folder.filePath(name), log);
+    for (const std::filesystem::path& subfolder : subfolders)
+        delete_files_under(subfolder, log);
 }
 
 } // namespace
@@ -71,25 +81,39 @@ void create_batch_folders()
 bool fill_pool()
 {
     create_missing_folders({paths::pool, paths::imports});
-    const QStringList names = xml_names(paths::imports);
-    if (names.isEmpty())
+    const std::vector<DiskEntry> files = xml_entries(paths::imports);
+    if (files.empty())
         return false;
     empty_pool();
-    move_to_pool(names);
+    move_to_pool(files);
     return true;
 }
 
-std::optional<QString> get_next_file_path()
+std::optional<QString> get_next_file_path(std::vector<PassedBy>* passed_by)
 {
-    const QStringList names = xml_names(paths::pool);
-    if (names.isEmpty())
-        return std::nullopt;
-    return full_path(QDir(paths::pool).filePath(names.first()));
+    std::optional<QString> next;
+    for (const DiskEntry& entry : xml_entries(paths::pool)) {
+        const QString path = shown_path(entry.path);
+        if (const QString reason = reason_to_pass_by(entry); !reason.isEmpty()) {
+            if (passed_by)
+                passed_by->push_back({full_path(path), reason});
+        } else if (!next) {
+            next = full_path(path);
+            if (!passed_by)
+                break;
+        }
+    }
+    return next;
+}
+
+bool is_pool_empty()
+{
+    return list_entries(paths::pool).empty();
 }
 
 void empty_import_folder(const Log& log)
 {
-    delete_files_under(QDir(paths::imports), log);
+    delete_files_under(disk_path(paths::imports), log);
 }
 
 } // namespace velmo

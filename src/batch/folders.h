@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,10 +22,16 @@ void create_batch_folders();
 /// leaves the pool alone and returns false.
 bool fill_pool();
 
-/// The full path of the pool's first ".xml" file; name order is the order of the serial numbers.
-std::optional<QString> get_next_file_path();
+/// The full path of the pool's first ".xml" file, in any case; name order is the order of the
+/// serial numbers.
+/// The entries of that name that cannot be handed over, for their name or their kind, go into
+/// `passed_by` where it is given.
+std::optional<QString> get_next_file_path(std::vector<PassedBy>* passed_by = nullptr);
 
-/// Deletes the files in the import folder and its subfolders.
+/// Whether the pool holds no entry at all, of whatever name or kind.
+bool is_pool_empty();
+
+/// Deletes the files in the import folder and its subfolders, links included.
 void empty_import_folder(const Log& log);
 
 } // namespace velmo

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,6 +26,10 @@ namespace {
 /// Ends the names of staged files. Neither they nor Windows' short names of them end in ".xml", so
 /// that no search for import files finds them.
 constexpr auto staged_suffix = ".velmo-tmp";
+
+constexpr auto not_text_reason = "文件名不是 UTF-8，已跳过";
+constexpr auto missing_reason = "链接指向的文件不存在，已跳过";
+constexpr auto gone_reason = "文件已不存在，已跳过";
 
 Error error_at(const QString& path, const QString& reason)
 {
@@ -90,7 +95,54 @@ std::optional<QString> text_of(const std::filesystem::path& name)
 #endif
 }
 
+#ifndef Q_OS_WIN
+/// The length of the UTF-8 sequence that begins `bytes`, or 0 where none does: no overlong form,
+/// no surrogate, nothing past U+10FFFF.
+std::size_t utf8_length(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(bytes[index]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || bytes.size() < length)
+        return 0;
+    for (std::size_t index = 1; index < length; ++index) {
+        if ((byte(index) & 0xC0) != 0x80)
+            return 0;
+    }
+    const unsigned char second = byte(1);
+    const bool is_sound = (lead != 0xE0 || second >= 0xA0) && (lead != 0xED || second < 0xA0)
+                          && (lead != 0xF0 || second >= 0x90) && (lead != 0xF4 || second < 0x90);
+    return is_sound ? length : 0;
+}
+#endif
+
+/// Whether anything is there, a link to nothing included.
+bool exists_at(const QString& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(native(path), ignored));
+}
+
+/// The path of an entry whose name need not be text, in a folder given as text, for messages.
+QString shown_in(const QString& folder, const std::filesystem::path& name)
+{
+    return QDir(folder).filePath(shown_path(name));
+}
+
 } // namespace
+
+FileGone::FileGone(const QString& path, const QString& text)
+    : Error(text)
+    , m_path(path)
+{
+}
+
+PassedBy FileGone::passed_by() const
+{
+    return {m_path, gone_reason};
+}
 
 QString exact_extension(const QString& path)
 {
@@ -229,6 +281,9 @@ void move_file(const QString& from, const QString& to)
 {
     std::error_code error;
     std::filesystem::rename(native(from), native(to), error);
+    if (error == std::errc::no_such_file_or_directory && !exists_at(from))
+        throw FileGone(from,
+                       error_at(from + " → " + to, QString::fromStdString(error.message())).text());
     if (error == std::errc::cross_device_link) { // a working folder may be a link to a share
         write_bytes(to, read_bytes(from));
         remove_file(from);
@@ -264,31 +319,190 @@ QStringList get_file_list(const QString& root_dir, const QString& ext)
 }
 
 QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
-                          const QString& prefix)
+                          const QString& prefix, std::vector<PassedBy>* passed_by)
 {
     const auto wanted = native(prefix).native();
+    const auto is_of_kind = [&](const std::filesystem::path& name) {
+        return std::ranges::any_of(
+            ext_list, [&](const QString& ext) { return ends_with_ascii(name, ext.toStdString()); });
+    };
     QStringList names;
     QStringList subfolders;
+    std::vector<PassedBy> passed;
     std::error_code ignored;
     for_each_entry(root_dir, [&](const Entry& entry, const std::filesystem::path& name) {
         if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
             if (auto text = text_of(name))
                 subfolders << *text;
-        } else if (name.native().starts_with(wanted) && entry.is_regular_file(ignored)) {
-            if (auto text = text_of(name); text && ext_list.contains(extension(*text)))
+            else if (passed_by)
+                passed.push_back({shown_in(root_dir, name), not_text_reason});
+        } else if (name.native().starts_with(wanted)) {
+            const bool is_file = entry.is_regular_file(ignored);
+            const auto text = text_of(name);
+            if (is_file && text && ext_list.contains(extension(*text)))
                 names << *text;
+            else if (passed_by && is_of_kind(name) && (is_file || !entry.exists(ignored)))
+                passed.push_back(
+                    {shown_in(root_dir, name), text ? missing_reason : not_text_reason});
         }
     });
     names.sort();
     subfolders.sort();
+    if (passed_by) {
+        std::ranges::sort(passed, {}, &PassedBy::path);
+        passed_by->insert(passed_by->end(), passed.begin(), passed.end());
+    }
 
     const QDir root(root_dir);
     QStringList files;
     for (const QString& name : names)
         files << root.filePath(name);
     for (const QString& name : subfolders)
-        files << get_file_list(root.filePath(name), ext_list, prefix);
+        files << get_file_list(root.filePath(name), ext_list, prefix, passed_by);
     return files;
+}
+
+std::filesystem::path disk_path(const QString& path)
+{
+    return native(path);
+}
+
+std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix)
+{
+    return list_entries(native(folder), prefix);
+}
+
+std::vector<DiskEntry> list_entries(const std::filesystem::path& folder, const QString& prefix)
+{
+    const auto wanted = native(prefix).native();
+    std::vector<DiskEntry> entries;
+    const auto take = [&](const Entry& entry, const std::filesystem::path& name) {
+        if (!name.native().starts_with(wanted))
+            return;
+        std::error_code ignored;
+        const std::filesystem::file_status status = entry.status(ignored);
+        const EntryKind kind = std::filesystem::is_regular_file(status) ? EntryKind::File
+                               : std::filesystem::is_directory(status)  ? EntryKind::Folder
+                               : !std::filesystem::exists(status)       ? EntryKind::Missing
+                                                                        : EntryKind::Other;
+        entries.push_back({entry.path(), kind, entry.is_symlink(ignored)});
+    };
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+        take(*entry, entry->path().filename());
+    check(shown_path(folder), error);
+    std::ranges::sort(entries, {}, [](const DiskEntry& entry) { return entry.path.native(); });
+    return entries;
+}
+
+QString reason_to_pass_by(const DiskEntry& entry)
+{
+    if (!is_text_name(entry.name()))
+        return not_text_reason;
+    switch (entry.kind) {
+    case EntryKind::File:
+        return {};
+    case EntryKind::Folder:
+        return "这是文件夹，不是文件，已跳过";
+    case EntryKind::Missing:
+        return missing_reason;
+    case EntryKind::Other:
+        break;
+    }
+    return "不是普通文件，已跳过";
+}
+
+QString shown_path(const std::filesystem::path& path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring& units = path.native(); // as they are: a lone surrogate shows as itself
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<int>(units.size()));
+#else
+    if (auto text = text_of(path))
+        return *text;
+    const std::string_view bytes = path.native();
+    QString shown;
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (const std::size_t length = utf8_length(bytes.substr(at))) {
+            shown += QString::fromUtf8(bytes.data() + at, static_cast<int>(length));
+            at += length;
+        } else {
+            const auto byte = static_cast<unsigned char>(bytes[at++]);
+            shown += QString("\\x%1").arg(byte, 2, 16, QChar('0'));
+        }
+    }
+    return shown;
+#endif
+}
+
+QString leading_text(const std::filesystem::path& name)
+{
+#ifdef Q_OS_WIN
+    return shown_path(name);
+#else
+    const std::string_view bytes = name.native();
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const std::size_t length = utf8_length(bytes.substr(end));
+        if (length == 0)
+            break;
+        end += length;
+    }
+    return QString::fromUtf8(bytes.data(), static_cast<int>(end));
+#endif
+}
+
+bool is_text_name(const std::filesystem::path& name)
+{
+    return text_of(name).has_value();
+}
+
+bool ends_with_ascii(const std::filesystem::path& name, std::string_view ending)
+{
+    const auto& units = name.native();
+    if (units.size() < ending.size())
+        return false;
+    const auto lower = [](auto unit) {
+        return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
+    };
+    return std::equal(ending.begin(), ending.end(), units.end() - ending.size(),
+                      [&](char wanted, auto unit) { return lower(unit) == lower(wanted); });
+}
+
+void move_entry(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    const auto from_text = text_of(from);
+    const auto to_text = text_of(to);
+    if (from_text && to_text)
+        return move_file(*from_text, *to_text);
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    check(shown_path(from) + " → " + shown_path(to), error);
+}
+
+void remove_entry(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
+        error = std::make_error_code(std::errc::is_a_directory);
+    else
+        std::filesystem::remove(path, error);
+    check(shown_path(path), error);
+}
+
+void remove_staged_files(const QString& folder, Depth depth)
+{
+    std::error_code error;
+    std::error_code ignored;
+    for (std::filesystem::recursive_directory_iterator entry(native(folder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (depth == Depth::Folder)
+            entry.disable_recursion_pending();
+        if (ends_with_ascii(entry->path().filename(), staged_suffix)
+            && !entry->is_directory(ignored))
+            std::filesystem::remove(entry->path(), ignored);
+    }
 }
 
 QString windows_name_key(QString name)

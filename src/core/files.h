@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 // Every function here throws an Error that names the file when it fails.
@@ -79,7 +83,30 @@ void ensure_folder(const QString& path);
 /// Creates each folder of whose name there is nothing yet; a file of that name is left alone.
 void create_missing_folders(const QStringList& paths);
 
-/// Moves a file, replacing the destination.
+/// A file that a listing passed by, and why: for the log of the job that listed it.
+struct PassedBy
+{
+    QString path; ///< as shown_path() writes it
+    QString reason;
+
+    QString text() const { return reason + "：" + path; }
+};
+
+/// A file that was listed and is no longer there, which a job passes by.
+class FileGone : public Error
+{
+public:
+    FileGone(const QString& path, const QString& text);
+
+    QString path() const { return m_path; }
+    /// For the log of the job that passes it by.
+    PassedBy passed_by() const;
+
+private:
+    QString m_path;
+};
+
+/// Moves a file, replacing the destination. Throws FileGone where `from` is no longer there.
 void move_file(const QString& from, const QString& to);
 
 /// Removes a file if it is there.
@@ -95,9 +122,64 @@ QStringList list_folder(const QString& path, const QString& prefix = {});
 /// The files under `root_dir` whose extension, in lower case, is `ext` (".xml"): a folder's own in
 /// name order, then its subfolders'. A folder that cannot be listed counts as empty.
 QStringList get_file_list(const QString& root_dir, const QString& ext);
-/// Likewise with any of the extensions, and only the files whose name begins with `prefix`.
+/// Likewise with any of the extensions, and only the files whose name begins with `prefix`. Those
+/// of the kind that cannot be taken, for their name or for being a link to nothing, go into
+/// `passed_by` where it is given.
 QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
-                          const QString& prefix = {});
+                          const QString& prefix = {}, std::vector<PassedBy>* passed_by = nullptr);
+
+// What is in use, or must go, is found by the names as the file system gives them, whatever bytes
+// they hold: a listing of texts would pass some by.
+
+/// What an entry is, a link followed.
+enum class EntryKind { File, Folder, Missing, Other };
+
+struct DiskEntry
+{
+    std::filesystem::path path; ///< the folder's path joined with the entry's name
+    EntryKind kind = EntryKind::Other;
+    bool is_link = false;
+
+    std::filesystem::path name() const { return path.filename(); }
+};
+
+/// The path as the file system takes it.
+std::filesystem::path disk_path(const QString& path);
+
+/// The entries of a folder whose names begin with `prefix`, in the order of their bytes.
+std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix = {});
+std::vector<DiskEntry> list_entries(const std::filesystem::path& folder,
+                                    const QString& prefix = {});
+inline std::vector<DiskEntry> list_entries(const char* folder, const QString& prefix = {})
+{
+    return list_entries(QString(folder), prefix);
+}
+
+/// Why a job passes by an entry where it looks for a file: empty for a file whose name is text.
+QString reason_to_pass_by(const DiskEntry& entry);
+
+/// The path for messages: each byte of it that is no UTF-8 shows as "\xbc".
+QString shown_path(const std::filesystem::path& path);
+
+/// The name's text up to its first byte that is no UTF-8, such as a stamp before a GBK buyer.
+QString leading_text(const std::filesystem::path& name);
+
+/// Whether the name is text, and so can name the file in a QString.
+bool is_text_name(const std::filesystem::path& name);
+
+/// Whether the name ends in `ending`, ASCII such as ".xml", in any case, as Windows compares.
+bool ends_with_ascii(const std::filesystem::path& name, std::string_view ending);
+
+/// Moves an entry, replacing the destination, as move_file() does.
+void move_entry(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// Removes an entry that is no folder, a link itself and not what it leads to.
+void remove_entry(const std::filesystem::path& path);
+
+/// Removes what StagedFiles left in a folder, and with `Subfolders` in those below it, as far as
+/// it can: such a file is never in anybody's way.
+enum class Depth { Folder, Subfolders };
+void remove_staged_files(const QString& folder, Depth depth = Depth::Folder);
 
 /// Equal for two names that Windows, where the issuing programs run, takes for one file: it
 /// ignores case, one UTF-16 unit at a time.

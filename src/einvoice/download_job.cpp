@@ -29,8 +29,17 @@ public:
     void run()
     {
         try {
-            for (const QString& result : list_results(paths::results)) {
-                collect(result);
+            std::vector<PassedBy> passed_by;
+            m_requests = list_requests(paths::backups, {}, &passed_by);
+            const QStringList results = list_results(paths::results, {}, &passed_by);
+            for (const PassedBy& file : passed_by)
+                show_and_log(file.text());
+            for (const QString& result : results) {
+                try {
+                    collect(result);
+                } catch (const FileGone& gone) { // the invoice waits for its files
+                    show_and_log(gone.passed_by().text());
+                }
                 if (is_job_abandoned())
                     return;
             }
@@ -64,13 +73,15 @@ private:
     const DownloadJob& m_job;
     const Reporter& m_report;
     Database m_database;
-    QStringList m_requests = list_requests(paths::backups);
+    QStringList m_requests;
 };
 
 void ResultWalk::collect(const QString& result)
 {
     show("读取结果文件：" + result + "。");
     const auto issued = parse_res_file(result);
+    if (!issued && !QFileInfo::exists(result))
+        throw FileGone(result, result);
     if (!issued) {
         show_and_log("解析结果文件错误，或开具失败。" + result);
         show("移动开具失败的结果文件和备份文件。");
@@ -90,6 +101,8 @@ void ResultWalk::collect(const QString& result)
 
     const FilePair files{.result = result, .request = *request_path};
     const auto request = parse_invoice_xml_file(files.request);
+    if (!request && !QFileInfo::exists(files.request))
+        throw FileGone(files.request, files.request);
     if (!request)
         skip(files, Objection::Incomplete);
     else if (const auto objection = check_request(*request, *issued))

@@ -109,14 +109,16 @@ void ensure_delivery_folders()
                             paths::result_history, paths::pdfs, paths::renamed_pdfs});
 }
 
-QStringList list_requests(const QString& folder, const QString& prefix)
+QStringList list_requests(const QString& folder, const QString& prefix,
+                          std::vector<PassedBy>* passed_by)
 {
-    return get_file_list(folder, QStringList{".xml"}, prefix);
+    return get_file_list(folder, QStringList{".xml"}, prefix, passed_by);
 }
 
-QStringList list_results(const QString& folder, const QString& prefix)
+QStringList list_results(const QString& folder, const QString& prefix,
+                         std::vector<PassedBy>* passed_by)
 {
-    return get_file_list(folder, QStringList{".txt", ".xml"}, prefix);
+    return get_file_list(folder, QStringList{".txt", ".xml"}, prefix, passed_by);
 }
 
 std::optional<QString> find_request(const QStringList& requests, const QString& fpqqlsh)

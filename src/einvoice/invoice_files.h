@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -24,9 +26,12 @@ struct InvoiceRecord
 
 void ensure_delivery_folders();
 
-/// The request or result files of a folder, or only those whose names begin with `prefix`.
-QStringList list_requests(const QString& folder, const QString& prefix = {});
-QStringList list_results(const QString& folder, const QString& prefix = {});
+/// The request or result files of a folder, or only those whose names begin with `prefix`. Those
+/// that cannot be read go into `passed_by` where it is given.
+QStringList list_requests(const QString& folder, const QString& prefix = {},
+                          std::vector<PassedBy>* passed_by = nullptr);
+QStringList list_results(const QString& folder, const QString& prefix = {},
+                         std::vector<PassedBy>* passed_by = nullptr);
 
 /// The request file named after this serial number. A serial number can itself hold a "-", so
 /// among several the one that says `fpqqlsh` inside comes first.

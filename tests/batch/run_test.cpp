@@ -5,6 +5,9 @@
 #include "support/testing.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <filesystem>
 
 namespace velmo {
 namespace {
@@ -79,10 +82,39 @@ TEST_F(Batch, WithNothingToIssueNewFilesAreSpared)
     EXPECT_EQ(run({}), "单张发票导入文件夹不存在xml文件。");
     EXPECT_THAT(log, ElementsAre("开始导入：", "检测文件夹是否存在。", "xml文件库检查。"));
 
-    put_files(paths::pool, {"a.XML"});
+    put_files(paths::pool, {"a.txt"});
     EXPECT_EQ(run({}), "获取xml文件失败，导入文件夹可能存在其他格式的文件。");
     EXPECT_EQ(log.last(), "判断文件是否存在:None");
-    EXPECT_EQ(places(), (Places{.pool = {"a.XML"}, .imports = {first}}));
+    EXPECT_EQ(places(), (Places{.pool = {"a.txt"}, .imports = {first}}));
+}
+
+TEST_F(Batch, WhatCannotBeHandedOverIsNamedOnceAndStays)
+{
+    // Whatever the issuing program would take goes from the import folder.
+    put_files(paths::imports, {"OLD.XML", "note.txt"});
+    create_file_named("导入文件/\xB1\xFB.xml"); // GBK, through a share
+    const std::string foreign = "单张发票导入/0\xBC\xD7_kp.xml";
+    create_file_named(QByteArray::fromStdString(foreign));
+    ASSERT_TRUE(QFile::link("nowhere.xml", "单张发票导入/b.xml"));
+    ensure_folder("单张发票导入/x.xml");
+
+    EXPECT_EQ(run_with_answers({issued_answer}),
+              "获取xml文件失败，导入文件夹可能存在其他格式的文件。");
+    EXPECT_THAT(taken, ElementsAre(first, second));
+    EXPECT_THAT(log.mid(3, 5),
+                ElementsAre("正在删除：OLD.XML", "正在删除：note.txt", "正在删除：\\xb1\\xfb.xml",
+                            "删除完成。", "xml文件库检查。"));
+    EXPECT_FALSE(std::filesystem::exists("导入文件/\xB1\xFB.xml"));
+    const QString pool = QDir::currentPath() + "/单张发票导入/";
+    const QStringList passed_by = {"文件名不是 UTF-8，已跳过：" + pool + "0\\xbc\\xd7_kp.xml",
+                                   "链接指向的文件不存在，已跳过：" + pool + "b.xml",
+                                   "这是文件夹，不是文件，已跳过：" + pool + "x.xml"};
+    EXPECT_EQ(log.mid(9, 3), passed_by);
+    for (const QString& line : passed_by)
+        EXPECT_EQ(log.count(line), 1) << line;
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    EXPECT_TRUE(std::filesystem::is_symlink("单张发票导入/b.xml"));
+    EXPECT_EQ(places(), (Places{.pool = {"x.xml"}, .backups = {first, second}}));
 }
 
 TEST_F(Batch, AFileThatWasNotIssuedReturnsToThePool)

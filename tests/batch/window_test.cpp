@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSemaphore>
 
+#include <filesystem>
+
 namespace velmo {
 namespace {
 
@@ -79,13 +81,17 @@ TEST_F(BatchWindow, OpensAfreshOnceTheAgreementIsAccepted)
 TEST_F(BatchWindow, MovingReplacesThePoolOnlyWithSomething)
 {
     put_files(paths::pool, {"old.xml", "note"});
+    create_file_named("单张发票导入/\xB6\xA1.xml"); // GBK names, through a share
     put_files(paths::imports, {"a.xml", "b.xml", "c.XML", "d.xml.bak"});
+    create_file_named("导入文件/\xB1\xFB.xml");
     open();
     press(move_button);
     log_view().selectAll();
     press(move_button);
     EXPECT_EQ(log(), "已将xml从“导入文件”移至“单张发票导入”。\n“导入文件”中没有xml文件。\n");
-    EXPECT_EQ(places(), (Places{.pool = {"a.xml", "b.xml"}, .imports = {"c.XML", "d.xml.bak"}}));
+    EXPECT_EQ(places(), (Places{.pool = {"a.xml", "b.xml", "c.XML"}, .imports = {"d.xml.bak"}}));
+    EXPECT_FALSE(std::filesystem::exists("单张发票导入/\xB6\xA1.xml"));
+    EXPECT_TRUE(std::filesystem::exists("单张发票导入/\xB1\xFB.xml"));
 }
 
 TEST_F(BatchWindow, AFailedMoveIsShownAndMovesNothing)

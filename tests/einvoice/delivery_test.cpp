@@ -192,17 +192,51 @@ TEST_F(Delivery, ResultWithoutRequestOrRowWaits)
     EXPECT_THAT(names_in("回写文件"), SizeIs(3));
 }
 
-TEST_F(Delivery, AResultNamedInAnotherEncodingIsPassedBy)
+TEST_F(Delivery, AFileThatCannotBeReadOrIsGoneIsPassedByAndNamed)
 {
+    const SampleInvoice first(1, "甲");
     for (const int number : {1, 2, 3})
         SampleInvoice(number, "甲").issue("a@example.com");
     const std::string foreign = "回写文件/0\xB7\xA2_kp.xml"; // GBK, as a Windows program writes
     create_file_named(QByteArray::fromStdString(foreign));
+    const QByteArray request = read_bytes(first.request_path);
+    HttpServer::Reply removing = pdf_reply("%PDF");
+    removing.removed_file = QDir::current().absoluteFilePath(first.request_path);
+    pdf_server.answer({removing, pdf_reply("%PDF")});
 
     EXPECT_EQ(download(), completed);
-    EXPECT_THAT(mail_server.mails(), SizeIs(3));
-    EXPECT_THAT(names_in("历史回写文件"), SizeIs(3));
+    EXPECT_THAT(mail_server.mails(), SizeIs(2));
+    EXPECT_THAT(names_in("历史回写文件"), SizeIs(2));
     EXPECT_TRUE(std::filesystem::is_regular_file(foreign));
+    const QStringList passed_by = {"文件名不是 UTF-8，已跳过：回写文件/0\\xb7\\xa2_kp.xml",
+                                   "文件已不存在，已跳过：" + first.request_path};
+    EXPECT_EQ(logged("日志/下载日志.txt"), passed_by);
+    EXPECT_THAT(lines, testing::IsSupersetOf(passed_by));
+
+    // Once its request is back, the next run takes the invoice up again.
+    write_bytes(first.request_path, request);
+    EXPECT_EQ(download(), completed);
+    EXPECT_THAT(mail_server.mails(), SizeIs(3));
+    EXPECT_THAT(names_in("回写文件"), IsEmpty());
+    EXPECT_THAT(mail_states(), testing::Each(QString("1|邮件发送成功")));
+    EXPECT_EQ(logged("日志/下载日志.txt").last(), passed_by.first());
+}
+
+TEST_F(Delivery, AResultThatIsGoneIsNoFailedIssue)
+{
+    SampleInvoice(1, "甲").issue();
+    const SampleInvoice later(2, "乙");
+    later.issue();
+    HttpServer::Reply removing = pdf_reply("%PDF");
+    removing.removed_file = QDir::current().absoluteFilePath(later.result_path);
+    pdf_server.answer({removing});
+
+    EXPECT_EQ(download(), completed);
+    EXPECT_THAT(logged("日志/下载日志.txt"),
+                ElementsAre("文件已不存在，已跳过：" + later.result_path));
+    EXPECT_THAT(names_in("历史备份文件"),
+                ElementsAre(QFileInfo(SampleInvoice(1, "甲").request_path).fileName()));
+    EXPECT_THAT(names_in("备份文件"), SizeIs(1));
 }
 
 TEST_F(Delivery, FailedIssuesAreFiledAwayWithTheirRequest)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -135,6 +137,10 @@ TEST_F(Output, ReplacesTheImportFilesAndKeepsCopies)
 {
     ensure_folder("导入文件/旧");
     write_bytes("导入文件/旧/old.xml", "old");
+    write_bytes("导入文件/OLD.XML", "old"); // as the issuing program sees it on Windows
+    const std::string gbk_xml = "导入文件/旧/\xB1\xFB.xml", gbk_text = "导入文件/\xB1\xFB.txt";
+    create_file_named(QByteArray::fromStdString(gbk_xml)); // 丙, from a Windows share
+    create_file_named(QByteArray::fromStdString(gbk_text));
     write_bytes("导入文件/note.txt", "note");
     write_bytes("导入文件/2603041506060000001-甲.xml.1.velmo-tmp", "left by a killed run");
     settings.keep_djsl = false;
@@ -149,6 +155,8 @@ TEST_F(Output, ReplacesTheImportFilesAndKeepsCopies)
     EXPECT_THAT(names_in("导入文件"), files);
     EXPECT_THAT(names_in("历史单张发票数据"), files);
     EXPECT_THAT(names_in("导入文件/旧"), IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(gbk_xml));
+    EXPECT_TRUE(std::filesystem::exists(gbk_text));
     EXPECT_EQ(texts_of("Spbm|Sl", read_bytes("导入文件/2603041506070000001-甲乙.xml")),
               "1060105020000000000,,1060105020000000000,");
 }
@@ -203,6 +211,31 @@ TEST_F(Output, NoTwoRunsShareASerialANameOrACopy)
     ensure_folder("历史单张发票数据");
     write_bytes("历史单张发票数据/260304150612000000A-乙.xml", "");
     EXPECT_EQ(run_at(12, "a"), "260304150613000000a-甲.xml");
+}
+
+TEST_F(Output, EveryHistoryCopyHoldsItsSerialWhateverBytesItsNameHolds)
+{
+    const struct
+    {
+        const char* name;
+        const char* buyer;
+    } cases[] = {
+        {"UTF-8", "甲公司"},
+        {"GBK", "\xBC\xD7\xB9\xAB\xCB\xBE"}, // 甲公司, as a Windows archive tool keeps it
+        {"a stray byte", "甲\xFF公司"},
+    };
+    fill("je=1");
+    for (const auto& [name, buyer] : cases) {
+        SCOPED_TRACE(name);
+        QDir("历史单张发票数据").removeRecursively();
+        ensure_folder("历史单张发票数据");
+        for (const char* second : {"07", "08"}) {
+            create_file_named(QByteArray("历史单张发票数据/2603041506") + second + "0000001-"
+                              + buyer + ".xml");
+        }
+        generate(7);
+        EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506090000001-甲.xml"));
+    }
 }
 
 TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
@@ -357,8 +390,23 @@ TEST_F(Output, AKilledRunLeavesWholeFilesWhoseSerialsAreKept)
                     EXPECT_TRUE(serials.contains(name.section('-', 0, 0)));
             }
         }
-        generate(); // and what the killed runs left goes
+        // What a killed run left holds its serials until the next run, which removes it.
+        QSet<QString> left_stamps;
+        const QDateTime start(QDate(2026, 3, 4), QTime(15, 6, 7));
+        for (int second = 0; second < 60; ++second) {
+            const QString stamp = QLocale::c().toString(start.addSecs(second), "yyMMddHHmmss");
+            left_stamps.insert(stamp);
+            create_file_named(history.toUtf8() + '/' + stamp.toUtf8()
+                              + "0000001-\xBC\xD7.xml.1.velmo-tmp");
+        }
+        generate();
         EXPECT_EQ(names_in("导入文件").size(), 200);
+        EXPECT_FALSE(left_stamps.contains(names_in("导入文件").first().left(12)));
+        for (const char* folder : {"导入文件", "历史单张发票数据", "历史单张电子发票数据"}) {
+            ensure_folder(folder);
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                EXPECT_FALSE(entry.path().native().ends_with(".velmo-tmp")) << entry.path();
+        }
     }
 }
 

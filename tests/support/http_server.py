@@ -2,6 +2,7 @@
 
 import base64
 import http.server
+import os
 import socketserver
 import sys
 import threading
@@ -33,6 +34,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         )
         replies = orders.get("replies") or [UNSCRIPTED]
         reply = replies[min(number - orders.get("first", 0), len(replies) - 1)]
+        if reply.get("removed_file"):
+            os.remove(reply.pop("removed_file"))  # once, though the reply repeats
         if reply["manner"] == "stay silent":
             threading.Event().wait()
         if reply["manner"] == "answer":

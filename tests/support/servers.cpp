@@ -100,6 +100,8 @@ void HttpServer::answer(const std::vector<Reply>& replies)
                           {"manner", manners.at(std::size_t(reply.manner))}};
         if (reply.size)
             order["size"] = *reply.size;
+        if (!reply.removed_file.isEmpty())
+            order["removed_file"] = reply.removed_file;
         list << order;
     }
     instruct({{"first", int(records().size())}, {"replies", list}});

@@ -65,6 +65,7 @@ public:
         QMap<QString, QString> headers; ///< "Content-Encoding: gzip" also compresses the body
         Manner manner = Manner::Answer;
         std::optional<qint64> size; ///< of the body, repeated or cut to it before any compression
+        QString removed_file;       ///< an absolute path that goes as the request arrives
     };
 
     struct Request

@@ -40,17 +40,30 @@ QStringList files_in(const QString& folder)
     return files;
 }
 
-/// Removes the old import files, and what a killed run staged. Such a file is no import file and
+/// Removes the old import files, and what a killed run staged, whatever bytes their names hold:
+/// the issuing program would take such a file all the same. A staged file is no import file and
 /// never copied, so that one that stays is in nobody's way.
+void remove_old_files_under(const std::filesystem::path& folder)
+{
+    std::vector<DiskEntry> entries;
+    try {
+        entries = list_entries(folder);
+    } catch (const Error&) {
+        return; // as an empty folder: nothing can be taken from it either
+    }
+    for (const DiskEntry& entry : entries) {
+        if (entry.kind == EntryKind::Folder && !entry.is_link)
+            remove_old_files_under(entry.path);
+        else if (ends_with_ascii(entry.name(), ".xml"))
+            remove_entry(entry.path);
+    }
+}
+
 void remove_old_import_files()
 {
+    remove_staged_files(paths::imports, Depth::Subfolders);
     try {
-        for (const QString& path : files_in(paths::imports)) {
-            if (path.endsWith(".xml"))
-                remove_file(path);
-            else if (is_staged_name(path))
-                QFile::remove(path);
-        }
+        remove_old_files_under(disk_path(paths::imports));
     } catch (const Error&) {
         throw Refusal(
             "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
@@ -161,9 +174,12 @@ public:
     {
         if (const QString hour = djh_time.left(8); hour != m_hour) {
             m_names.clear();
+            // Every name counts, whatever bytes follow its stamp.
             for (const QString folder : {paths::paper_history, paths::electronic_history}) {
-                if (QFileInfo(folder).isDir())
-                    m_names << list_folder(folder, hour);
+                if (QFileInfo(folder).isDir()) {
+                    for (const DiskEntry& entry : list_entries(folder, hour))
+                        m_names << leading_text(entry.name());
+                }
             }
             m_hour = hour;
         }
@@ -402,6 +418,9 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     const InvoiceRows rows = checked_list(database, std::move(listed), settings);
     const Totals totals = totals_of(rows, settings.djlx);
     const QString djh_time = djh_time_for(database, rows, now);
+    // What a killed run staged held its serial until now.
+    for (const QString folder : {paths::paper_history, paths::electronic_history})
+        remove_staged_files(folder);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
     write_import_files(database, history_dir, files, settings.kplx);
     write_history(history_dir, files, settings.kplx);
