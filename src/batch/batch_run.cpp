@@ -1,5 +1,6 @@
 #include "batch/batch_run.h"
 
+#include "core/error.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/text.h"
@@ -136,7 +137,7 @@ QString run_batch(const RunControl& control)
     try {
         return BatchRun(control).run();
     } catch (const std::exception& failure) {
-        return trouble(failure.what());
+        return trouble(shown_text(failure));
     }
 }
 

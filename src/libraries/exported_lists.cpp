@@ -21,7 +21,7 @@ ImportResult run_import(const QString& prefix, const QString& success_message,
     } catch (const Refusal& refusal) {
         return {false, refusal.text()};
     } catch (const std::exception& failure) {
-        return {false, prefix + failure.what()};
+        return {false, prefix + shown_text(failure)};
     }
 }
 

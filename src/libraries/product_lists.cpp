@@ -68,7 +68,7 @@ Products hx_products(const TildeList& list)
     if (list.is_customer_list)
         throw Refusal("您选择的是客户编码，请重新选择。");
     if (list.unseparated_line)
-        throw Refusal(no_separator_message + *list.unseparated_line);
+        throw Refusal(no_separator_message + abridged(*list.unseparated_line));
     Products products;
     for (const QStringList& fields : list.lines) {
         if (fields.size() >= hx_field_count)
@@ -169,7 +169,7 @@ ImportResult read_bw_spbm(const QString& filepath)
         try {
             store(products);
         } catch (const Error& error) {
-            throw Refusal(error.text()); // the file is not to blame
+            throw Refusal(shown_text(error)); // the file is not to blame
         }
     });
 }
