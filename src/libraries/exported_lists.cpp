@@ -44,4 +44,13 @@ TildeList read_tilde_list(const QString& path)
     return list;
 }
 
+XmlDocument read_bw_list(const QString& path, const QString& wrong_format)
+{
+    try {
+        return XmlDocument(read_file(path), deepest_nesting);
+    } catch (const XmlDocument::TooDeep&) {
+        throw Refusal(wrong_format);
+    }
+}
+
 } // namespace velmo

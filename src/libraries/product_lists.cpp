@@ -165,7 +165,7 @@ ImportResult read_bw_spbm(const QString& filepath)
     return run_import("read_bw_sp error:\n", "读入完成", [&] {
         if (!QFileInfo::exists(filepath))
             throw Refusal("商品编码.xml文件不存在，请检查。");
-        const Products products = bw_products(XmlDocument(read_file(filepath)));
+        const Products products = bw_products(read_bw_list(filepath, wrong_format_message));
         try {
             store(products);
         } catch (const Error& error) {
