@@ -58,6 +58,6 @@ int main(int argc, char* argv[])
     } catch (const Refusal& refusal) {
         return fail_to_start("提示", refusal.text());
     } catch (const Error& error) {
-        return fail_to_start("Data", "Database Error: " + error.text());
+        return fail_to_start("Data", "Database Error: " + shown_text(error));
     }
 }

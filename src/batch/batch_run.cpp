@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include "batch/folders.h"
+#include "core/error.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/text.h"
@@ -154,7 +155,7 @@ QString run_batch(const RunControl& control)
     try {
         return BatchRun(control).run();
     } catch (const std::exception& failure) {
-        return trouble(failure.what());
+        return trouble(shown_text(failure));
     }
 }
 

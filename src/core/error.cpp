@@ -1,5 +1,7 @@
 #include "core/error.h"
 
+#include "core/text.h"
+
 #include <QFileInfo>
 
 namespace velmo {
@@ -16,11 +18,16 @@ QString Error::origin() const
     return QFileInfo(m_file).fileName() + ':' + QString::number(m_line);
 }
 
+QString shown_text(const std::exception& failure)
+{
+    return abridged(QString::fromUtf8(failure.what()));
+}
+
 QString describe(const std::exception& failure)
 {
     if (const auto* error = dynamic_cast<const Error*>(&failure))
-        return QString("Error: %1 (%2)").arg(error->text(), error->origin());
-    return QString("Exception: ") + failure.what();
+        return QString("Error: %1 (%2)").arg(shown_text(*error), error->origin());
+    return "Exception: " + shown_text(failure);
 }
 
 } // namespace velmo

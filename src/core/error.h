@@ -29,7 +29,11 @@ public:
     using Error::Error;
 };
 
-/// The failure's text and where it arose, for failures that nobody expected.
+/// The text of a failure as a box or a log line shows it: abridged, since it may quote a peer or a
+/// file at any length. Only a Refusal, a whole message for the user, is shown whole.
+QString shown_text(const std::exception& failure);
+
+/// The failure's shown text and where it arose, for failures that nobody expected.
 QString describe(const std::exception& failure);
 
 } // namespace velmo

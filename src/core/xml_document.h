@@ -1,13 +1,20 @@
 #pragma once
 
+#include "core/error.h"
+
 #include <QString>
 #include <QXmlStreamAttributes>
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace velmo {
+
+/// Far deeper than any file that a program writes. A reader that searches below what it has found
+/// below the root refuses deeper files, where its time would grow with the square of their size.
+inline constexpr int deepest_nesting = 64;
 
 /// A whole XML document. Its elements lie in one list, so no depth of nesting exhausts the stack.
 class XmlDocument
@@ -15,9 +22,17 @@ class XmlDocument
 public:
     class Element;
 
+    /// Elements nest deeper than the reader accepts.
+    class TooDeep : public Error
+    {
+    public:
+        using Error::Error;
+    };
+
     /// Parses decoded text: a byte-order mark and the declared encoding do not count. Throws when
-    /// the text is not well-formed.
-    explicit XmlDocument(QString text);
+    /// the text is not well-formed, and TooDeep, as soon as it is seen, where elements nest more
+    /// than `deepest` levels, the root's being the first.
+    explicit XmlDocument(QString text, int deepest = std::numeric_limits<int>::max());
 
     Element root() const;
 

@@ -69,7 +69,7 @@ void mail_invoice(const Mailer& mailer, const InvoiceRecord& invoice, Database& 
             {qint64(result.is_sent()), result.tip, invoice.fpqqlsh});
     } catch (const Error& error) {
         tell(line, report);
-        throw Refusal(line + "\n【操作中断】发送结果未能保存：" + error.text());
+        throw Refusal(line + "\n【操作中断】发送结果未能保存：" + shown_text(error));
     }
     tell(line, report);
 }

@@ -63,15 +63,6 @@ QByteArray decode_pdf(const Json& data)
     return pdf.decoded;
 }
 
-Json parsed(const QByteArray& body)
-{
-    try {
-        return parse_reply<Json>(body);
-    } catch (const Json::parse_error& failure) { // it quotes what it read of the body
-        throw Error(abridged(failure.what()));
-    }
-}
-
 QByteArray pdf_of(const HttpReply& reply)
 {
     const auto refusal = [&] {
@@ -79,7 +70,7 @@ QByteArray pdf_of(const HttpReply& reply)
     };
     if (reply.status != http_ok)
         throw refusal();
-    Json answer = parsed(reply.body);
+    Json answer = parse_reply<Json>(reply.body);
     if (!answer.is_object())
         throw PdfRefusal("返回数据格式错误。json");
     if (answer.value("code", Json()) != success_code)

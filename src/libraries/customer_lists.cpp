@@ -77,7 +77,7 @@ ImportResult read_hx_khbm(const QString& path)
 ImportResult read_bw_khbm(const QString& path)
 {
     return run_import("read_bw_khbm error:", success_message,
-                      [&] { store(bw_customers(XmlDocument(read_file(path)))); });
+                      [&] { store(bw_customers(read_bw_list(path, wrong_format_message))); });
 }
 
 } // namespace velmo

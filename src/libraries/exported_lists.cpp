@@ -21,7 +21,7 @@ ImportResult run_import(const QString& prefix, const QString& success_message,
     } catch (const Refusal& refusal) {
         return {false, refusal.text()};
     } catch (const std::exception& failure) {
-        return {false, prefix + failure.what()};
+        return {false, prefix + shown_text(failure)};
     }
 }
 
@@ -42,6 +42,15 @@ TildeList read_tilde_list(const QString& path)
             list.unseparated_line = line;
     }
     return list;
+}
+
+XmlDocument read_bw_list(const QString& path, const QString& wrong_format)
+{
+    try {
+        return XmlDocument(read_file(path), deepest_nesting);
+    } catch (const XmlDocument::TooDeep&) {
+        throw Refusal(wrong_format);
+    }
 }
 
 } // namespace velmo

@@ -164,7 +164,7 @@ void LibraryTab::change_item(const QModelIndex& index, const QString& text)
             open_editor(id, column);
         });
     } catch (const std::exception& failure) {
-        const QString message = QString("changeItem error:%1\n").arg(failure.what());
+        const QString message = QString("changeItem error:%1\n").arg(shown_text(failure));
         QTimer::singleShot(0, this, [this, message] { tell(message); });
     }
 }

@@ -68,7 +68,7 @@ Products hx_products(const TildeList& list)
     if (list.is_customer_list)
         throw Refusal("您选择的是客户编码，请重新选择。");
     if (list.unseparated_line)
-        throw Refusal(no_separator_message + *list.unseparated_line);
+        throw Refusal(no_separator_message + abridged(*list.unseparated_line));
     Products products;
     for (const QStringList& fields : list.lines) {
         if (fields.size() >= hx_field_count)
@@ -165,11 +165,11 @@ ImportResult read_bw_spbm(const QString& filepath)
     return run_import("read_bw_sp error:\n", "读入完成", [&] {
         if (!QFileInfo::exists(filepath))
             throw Refusal("商品编码.xml文件不存在，请检查。");
-        const Products products = bw_products(XmlDocument(read_file(filepath)));
+        const Products products = bw_products(read_bw_list(filepath, wrong_format_message));
         try {
             store(products);
         } catch (const Error& error) {
-            throw Refusal(error.text()); // the file is not to blame
+            throw Refusal(shown_text(error)); // the file is not to blame
         }
     });
 }

@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 
 void log_failure(const std::exception& failure)
 {
-    qCInfo(log).noquote() << abridged(describe(failure)); // a parse error quotes the reply
+    qCInfo(log).noquote() << describe(failure);
 }
 
 constexpr auto search_path = "/api2/smart_spbm_search/";

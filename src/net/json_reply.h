@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/error.h"
+#include "core/text.h"
+
 #include <QByteArray>
 
 namespace velmo {
@@ -12,11 +15,17 @@ inline constexpr int deepest_reply = 64;
 void check_reply_depth(const QByteArray& body);
 
 /// Parses a JSON text from a peer as Json::parse() does, once it is known to be shallow enough.
+/// Whatever the parser throws, such as for a number past a double, the reply is unreadable: an
+/// Error, whose text is cut, since the parser's quotes the reply.
 template <typename Json>
 Json parse_reply(const QByteArray& body)
 {
     check_reply_depth(body);
-    return Json::parse(body.begin(), body.end());
+    try {
+        return Json::parse(body.begin(), body.end());
+    } catch (const typename Json::exception& failure) {
+        throw Error(abridged(QString::fromUtf8(failure.what())));
+    }
 }
 
 } // namespace velmo

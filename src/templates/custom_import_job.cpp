@@ -21,7 +21,8 @@ try {
 } catch (const Refusal&) {
     throw;
 } catch (const Error& error) {
-    throw Refusal("错误：请检查excel文件内容是否正常，表页和行号的设置是否正确。\n" + error.text());
+    throw Refusal("错误：请检查excel文件内容是否正常，表页和行号的设置是否正确。\n"
+                  + shown_text(error));
 }
 
 void store(const StoredRows& rows)
@@ -42,8 +43,10 @@ WorkerReport import_custom_template(const QString& path, TitlePosition position,
     try {
         store(read_custom_template(open_sheet(path, position), position.row, mapping, settings));
         return {ReportCode::Finished, "导入自定义模板成功。"};
+    } catch (const Refusal& refusal) {
+        return {ReportCode::Stopped, refusal.text()};
     } catch (const Error& error) {
-        return {ReportCode::Stopped, error.text()};
+        return {ReportCode::Stopped, shown_text(error)};
     }
 }
 

@@ -33,8 +33,9 @@ bool guard(QWidget* parent, const QString& prefix, const std::function<void()>& 
 bool guard(QWidget* parent, const QString& prefix, const QString& suffix,
            const std::function<void()>& command)
 {
-    return run(parent, command,
-               [&](const std::exception& failure) { return prefix + failure.what() + suffix; });
+    return run(parent, command, [&](const std::exception& failure) {
+        return prefix + shown_text(failure) + suffix;
+    });
 }
 
 bool guard(QWidget* parent, const std::function<void()>& command)

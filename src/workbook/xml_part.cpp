@@ -1,5 +1,6 @@
 #include "workbook/xml_part.h"
 
+#include "core/xml_document.h"
 #include "workbook/bounds.h"
 #include "workbook/failures.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr qint64 max_token_size = megabyte / 2; // the longest text, every character a reference
 constexpr qint64 max_total_text_size = 64 * megabyte;
-constexpr int max_depth = 64;
 constexpr int max_attribute_count = 128;
 
 } // namespace
@@ -61,7 +61,7 @@ QXmlStreamReader::TokenType XmlPart::next_token()
     switch (token) {
     case QXmlStreamReader::StartElement:
         m_attributes = m_xml.attributes();
-        if (++m_depth > max_depth || m_attributes.size() > max_attribute_count)
+        if (++m_depth > deepest_nesting || m_attributes.size() > max_attribute_count)
             throw Error(failures::damaged);
         return token;
     case QXmlStreamReader::EndElement:

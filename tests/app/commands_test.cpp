@@ -24,6 +24,32 @@ TEST_F(Commands, GuardShowsRefusalsBareAndFailuresBehindThePrefix)
                 ElementsAre("请先选择。", "save error:磁盘已满", HasText("commands_test.cpp")));
 }
 
+TEST_F(Commands, GuardsCutAFailuresTextButNoRefusal)
+{
+    // A refusal may be a long list, and is the program's own; a failure may quote a whole reply.
+    const QString list = QString("名称\n").repeated(400);
+    const QString reply = QString("页😀").repeated(400);
+    const QString shown = QString("页😀").repeated(250) + "…";
+    EXPECT_FALSE(guard(nullptr, "save error:", [&] { throw Refusal(list); }));
+    EXPECT_FALSE(guard(nullptr, "save error:", "!", [&] { throw Error(reply); }));
+    EXPECT_FALSE(guard(nullptr, [&] { throw std::runtime_error(reply.toStdString()); }));
+    EXPECT_THAT(take_messages(),
+                ElementsAre(list, "save error:" + shown + '!', "Exception: " + shown));
+
+    start();
+    std::vector<WorkerReport> reports;
+    for (const auto& failing :
+         std::vector<Job>{[&](const Reporter&) -> WorkerReport { throw Refusal(list); },
+                          [&](const Reporter&) -> WorkerReport { throw Error(reply); }}) {
+        window().start_job(failing, [&](const WorkerReport& report) { reports.push_back(report); });
+        wait_for_jobs();
+    }
+    ASSERT_THAT(reports, testing::SizeIs(2));
+    EXPECT_EQ(reports[0].text, list);
+    EXPECT_TRUE(reports[1].text.startsWith("Error: " + shown + " (commands_test.cpp:"))
+        << reports[1].text;
+}
+
 TEST_F(Commands, DialogsGiveTheAnswerOrNothing)
 {
     write_bytes("清单.xls", "x");

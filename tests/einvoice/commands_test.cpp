@@ -146,6 +146,10 @@ TEST_F(Commands, OversizedRepliesAreCutShortAndTheInvoiceWaits)
     const QByteArray nested =
         R"({"code":"999","d":)" + QByteArray(depth, '[') + QByteArray(depth, ']') + '}';
     const QString too_deep = "auto_invoice error:traceback:\nError: 接口返回的数据嵌套超过64层。";
+    const QByteArray digits(4 << 20, '7'); // no double holds the number
+    const QString unreadable =
+        "auto_invoice error:traceback:\nError: [json.exception.out_of_range.406]"
+        " number overflow parsing '777";
     const struct
     {
         const char* name;
@@ -167,6 +171,11 @@ TEST_F(Commands, OversizedRepliesAreCutShortAndTheInvoiceWaits)
          100,
          1},
         {"a refusal nested deeply", {.body = nested}, too_deep, 100, 1},
+        {"a number of 4 MiB digits",
+         {.body = R"({"code":"000","data":)" + digits + '}'},
+         unreadable,
+         600,
+         1},
     };
     start_with_accounts();
 

@@ -73,6 +73,47 @@ TEST_F(ExportedLists, ProductsOfBaiwangComeInTwoLayouts)
                             "3|墨|0.13|A4|箱|2.5|9||1|3|免税"));
 }
 
+TEST_F(ExportedLists, ListsOfBaiwangAreReadAsTheyNestUpToSixtyFourLevels)
+{
+    /// A list whose innermost item stands in `groups` nested elements, below one or two levels.
+    struct Nested
+    {
+        QString head;
+        QString tag;
+        QString item;
+        QString tail;
+
+        QString operator()(int groups) const
+        {
+            return head + QString('<' + tag + '>').repeated(groups) + item
+                   + QString("</" + tag + '>').repeated(groups) + tail;
+        }
+    };
+    const Nested data{"<Data TYPE='SPBIANMA'>", "SPXX", good_row, "</Data>"};
+    const Nested business{"<business id='SPBM'>", "BMXX", "<ZDYBZ>1</ZDYBZ><SPMC>笔</SPMC>",
+                          "</business>"};
+    const Nested customers{"<Data TYPE='KEHUBIANMA'><KHXX>", "G",
+                           "<Row MC='甲' NSRSBH='' DZ='' YHZH=''/>", "</KHXX></Data>"};
+    const QString no_products = "-文件格式错误。请选择正确的商品编码文件。";
+
+    // Each group around a row, and each entry around a flag, collects it: here 62 times, each
+    // replacing the one before under the next id. The item stands at the 64th level.
+    EXPECT_EQ(import(read_bw_spbm, data(62)), "+读入完成");
+    EXPECT_EQ(import(read_bw_spbm, business(62)), "+读入完成");
+    EXPECT_EQ(import(read_bw_khbm, customers(61)), "+导入成功。\n如有重复，则替换。");
+    const QStringList products{" 纸 |1060000000000000000|62", "笔||124"};
+    EXPECT_EQ(query("SELECT spmc, spbm, id FROM spbm"), products);
+    EXPECT_THAT(query("SELECT * FROM khbm"), ElementsAre("1|甲||||0"));
+
+    // At the 65th level a list is refused before anything is stored.
+    EXPECT_EQ(import(read_bw_spbm, data(63)), no_products);
+    EXPECT_EQ(import(read_bw_spbm, business(63)), no_products);
+    EXPECT_EQ(import(read_bw_spbm, data(100'000)), no_products);
+    EXPECT_EQ(import(read_bw_khbm, customers(62)), "-文件格式错误，请选择正确的客户编码文件。");
+    EXPECT_EQ(query("SELECT spmc, spbm, id FROM spbm"), products);
+    EXPECT_THAT(query("SELECT * FROM khbm"), ElementsAre("1|甲||||0"));
+}
+
 TEST_F(ExportedLists, BothProgramsGiveTheSameCustomers)
 {
     const QString hx = QString(customer_heading)
@@ -105,6 +146,8 @@ TEST_F(ExportedLists, ABadListGivesItsMessageAndStoresNothing)
         {read_hx_spbm, customer, "您选择的是客户编码，请重新选择。"},
         {read_hx_spbm, product + "完", "没有双波浪线的分隔符，导入失败。完"},
         {read_hx_spbm, product + "\r\n", "没有双波浪线的分隔符，导入失败。"},
+        {read_hx_spbm, product + QString("完").repeated(1000),
+         "没有双波浪线的分隔符，导入失败。" + QString("完").repeated(500) + "…"},
         {read_hx_spbm, product_heading, "未读取到数据。"},
         {read_hx_spbm, product + hx_product("坏", "1"), "read_hx_sp error:\nrefused"},
         {read_bw_spbm, "<business id='KHBM'/>", "商品编码文件格式错误，你选择的可能是客户编码。"},

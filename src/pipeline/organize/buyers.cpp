@@ -102,7 +102,7 @@ void complete_buyers(Database& database, StoredRows& rows, const Settings& setti
     try {
         learn_buyers(database, rows);
     } catch (const Error& error) {
-        report({ReportCode::Notice, "更新空值到客户编码错误：" + error.text()});
+        report({ReportCode::Notice, "更新空值到客户编码错误：" + shown_text(error)});
     }
 }
 

@@ -61,7 +61,7 @@ void code_from_library(Database& database, StoredRows& rows, const Settings& set
     try {
         learn_names(database, uncoded);
     } catch (const Error& error) {
-        report({ReportCode::Notice, "更新空值到商品编码表错误：" + error.text()});
+        report({ReportCode::Notice, "更新空值到商品编码表错误：" + shown_text(error)});
     }
 
     const std::optional<SmartCodes> answer = smart_coder(uncoded);
@@ -94,7 +94,7 @@ ShortNames listed_codes(Database& database)
     try {
         return read_short_names(database);
     } catch (const Error& error) {
-        throw Refusal("更新spbm失败，" + error.text());
+        throw Refusal("更新spbm失败，" + shown_text(error));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/error.h"
 #include "core/files.h"
 #include "core/made_apart.h"
 #include "core/text.h"
@@ -367,7 +368,7 @@ void write_import_files(Database& database, const QDir& history,
     throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
                           "%1\n其余单据未生成，原因：%2\n"
                           "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
-                      .arg(names.join('\n'), failure->text()));
+                      .arg(names.join('\n'), shown_text(*failure)));
 }
 
 /// Copies what is left of 导入文件 to the history folder: the requests, and the files that are not
@@ -393,7 +394,8 @@ try {
     }
 } catch (const Error& error) {
     // Taken for a failed run, it would be repeated, and every invoice issued twice.
-    throw Refusal("xml文件已在“导入文件”中，请勿重复生成。\n历史副本保存失败：" + error.text());
+    throw Refusal("xml文件已在“导入文件”中，请勿重复生成。\n历史副本保存失败："
+                  + shown_text(error));
 }
 
 QString summary(const Totals& totals, const InvoiceRows& rows, const Settings& settings)
