@@ -28,16 +28,44 @@ bool is_marked_as_running()
 
 } // namespace
 
+#ifdef Q_OS_WIN
 FolderLock::FolderLock()
-    : m_lock(paths::run_lock)
 {
-    if (m_lock.state() == FileLock::State::Held)
+    m_file.emplace(paths::run_lock); // a held file cannot be deleted there
+    decide();
+}
+#else
+FolderLock::FolderLock()
+    : FolderLock(FileLock::system_lock)
+{
+}
+
+FolderLock::FolderLock(FileLock::LockCall lock)
+{
+    m_folder.emplace(".", FileLock::Target::Folder, lock);
+    if (m_folder->state() != FileLock::State::HeldElsewhere)
+        m_file.emplace(paths::run_lock, FileLock::Target::File, lock);
+    decide();
+}
+#endif
+
+void FolderLock::decide() const
+{
+    const auto is = [](const std::optional<FileLock>& lock, FileLock::State state) {
+        return lock && lock->state() == state;
+    };
+    if (is(m_folder, FileLock::State::HeldElsewhere)
+        || is(m_file, FileLock::State::HeldElsewhere)) {
+        show_box(nullptr, QMessageBox::Information, "提示", "已有主程序在运行。");
+        throw StartAborted{EXIT_SUCCESS};
+    }
+    if (is(m_folder, FileLock::State::Held) || !is(m_file, FileLock::State::Unusable))
         return;
-    if (m_lock.state() == FileLock::State::Unusable)
+    const QString& failure = m_file->failure();
+    if (failure.isEmpty())
         throw Refusal(
             QString("无法在程序文件夹中建立 %1，请检查该文件夹的写入权限。").arg(paths::run_lock));
-    show_box(nullptr, QMessageBox::Information, "提示", "已有主程序在运行。");
-    throw StartAborted{EXIT_SUCCESS};
+    throw Refusal(QString("无法使用程序文件夹中的 %1：%2。").arg(paths::run_lock, failure));
 }
 
 ViewConnection::ViewConnection()

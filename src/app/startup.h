@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace velmo {
 
 /// Thrown when the program must end before its window is shown. The user knows why already.
@@ -12,17 +14,28 @@ struct StartAborted
     int exit_status;
 };
 
-/// Holds the program folder for as long as this process lives, by the system's lock on its lock
-/// file, which is never removed. Where a live copy holds the folder already, says so and throws
-/// StartAborted, before anything else in the folder is touched.
+/// Holds the program folder for as long as this process lives, by the system's lock on the folder
+/// itself, which no file's deletion or replacement touches, and on its lock file, which another
+/// machine that shares the folder sees too: a network file system may lock a folder for this
+/// machine alone. Where the folder cannot be locked, the file's lock decides; where the file system
+/// has no locks, the start goes on and the run marker's question remains. Where a live copy holds
+/// the folder already, says so and throws StartAborted, before anything else in the folder is
+/// touched.
 class FolderLock
 {
 public:
     FolderLock();
+#ifndef Q_OS_WIN
+    /// With `lock` in place of the system's flock, to see what a start decides on its outcome.
+    explicit FolderLock(FileLock::LockCall lock);
+#endif
     Q_DISABLE_COPY_MOVE(FolderLock)
 
 private:
-    FileLock m_lock;
+    void decide() const;
+
+    std::optional<FileLock> m_folder;
+    std::optional<FileLock> m_file;
 };
 
 /// Opens Qt's default connection, which serves the views, creating the database at the first start.

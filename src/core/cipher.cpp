@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmo {
@@ -53,6 +54,11 @@ QByteArray from_base64(QString text)
     return QByteArray::fromBase64(match.captured().toLatin1());
 }
 
+bool is_key_character(uint code)
+{
+    return code < 0x80 && QChar::isLetterOrNumber(code);
+}
+
 } // namespace
 
 EncryptData::EncryptData(const QString& key)
@@ -91,10 +97,17 @@ QString make_cipher_key()
         uchar byte = 0;
         if (RAND_bytes(&byte, 1) != 1)
             throw Error("RAND_bytes failed");
-        if (byte < 0x80 && QChar::isLetterOrNumber(byte))
+        if (is_key_character(byte))
             key += QChar(byte);
     }
     return key;
+}
+
+bool is_cipher_key(const QString& key)
+{
+    return key.size() == block_size && std::all_of(key.cbegin(), key.cend(), [](QChar character) {
+               return is_key_character(character.unicode());
+           });
 }
 
 } // namespace velmo

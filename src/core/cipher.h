@@ -28,4 +28,7 @@ private:
 /// A new key of 16 random letters and digits.
 QString make_cipher_key();
 
+/// Whether `key` is one that make_cipher_key() could have made.
+bool is_cipher_key(const QString& key);
+
 } // namespace velmo

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,30 +58,83 @@ FileLock::~FileLock()
 
 #else
 
-FileLock::FileLock(const QString& path)
+namespace {
+
+/// Why a lock file cannot be opened, as the user can mend it.
+QString open_failure(const QByteArray& name, int error)
 {
-    // The descriptor is not inherited by the programs that this one starts, which would hold the
-    // lock on after this process.
-    const QByteArray name = QFile::encodeName(path);
-    int descriptor = -1;
-    do
-        descriptor =
-            open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-    while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        return;
+    switch (error) {
+    case ELOOP:
+        return "它是一个符号链接，请删除它";
+    case EISDIR:
+        return "它是一个文件夹，请删除它";
+    case EROFS:
+        return "该文件夹所在的磁盘只能读取";
+    case EACCES:
+    case EPERM: {
+        struct stat status
+        {
+        };
+        if (lstat(name.constData(), &status) != 0)
+            return "没有在该文件夹中新建文件的权限";
+        if (status.st_uid != geteuid())
+            return "它属于另一个用户，请以该用户启动程序，或删除它";
+        return "没有写入它的权限";
+    }
+    default:
+        return qt_error_string(error);
+    }
+}
+
+bool offers_no_locks(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+} // namespace
+
+int FileLock::system_lock(int descriptor)
+{
     int result = -1;
     do
         result = flock(descriptor, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
-    if (result == 0) {
+    return result == 0 ? 0 : errno;
+}
+
+FileLock::FileLock(const QString& path)
+    : FileLock(path, Target::File, system_lock)
+{
+}
+
+FileLock::FileLock(const QString& path, Target target, LockCall lock)
+{
+    // The descriptor is not inherited by the programs that this one starts, which would hold the
+    // lock on after this process.
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = target == Target::Folder ? O_RDONLY | O_DIRECTORY
+                                               : O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY;
+    int descriptor = -1;
+    do
+        descriptor = open(name.constData(), flags | O_CLOEXEC, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        m_failure = open_failure(name, errno);
+        return;
+    }
+    const int error = lock(descriptor);
+    if (error == 0) {
         m_handle = descriptor;
         m_state = State::Held;
         return;
     }
-    if (errno == EWOULDBLOCK)
-        m_state = State::HeldElsewhere;
     close(descriptor);
+    if (error == EWOULDBLOCK)
+        m_state = State::HeldElsewhere;
+    else if (offers_no_locks(error))
+        m_state = State::NotOffered;
+    else
+        m_failure = qt_error_string(error);
 }
 
 FileLock::~FileLock()

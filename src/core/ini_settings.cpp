@@ -5,6 +5,8 @@
 #include "core/error.h"
 #include "core/files.h"
 #include "core/paths.h"
+#include "core/schema.h"
+#include "core/text.h"
 
 #include <QFile>
 
@@ -76,6 +78,29 @@ QString visible(const QString& text)
     return shown;
 }
 
+/// A line, or a part of one, as a box quotes it: its beginning, visible.
+QString quoted(const QString& text)
+{
+    constexpr int longest_quoted = 80;
+    const QString beginning = first_characters(text, longest_quoted);
+    return visible(beginning) + (beginning.size() < text.size() ? "…" : "");
+}
+
+/// Whether `line` holds the key's name and then "=", as its own line would.
+bool holds_key(QStringView line, const char* name)
+{
+    const QLatin1String key(name);
+    for (qsizetype at = line.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
+         at = line.indexOf(key, at + 1, Qt::CaseInsensitive)) {
+        qsizetype after = at + key.size();
+        while (after < line.size() && line[after].isSpace())
+            ++after;
+        if (after < line.size() && line[after] == '=')
+            return true;
+    }
+    return false;
+}
+
 QString unquoted(const QString& value)
 {
     const bool is_quoted = value.size() >= 2 && value.startsWith('"') && value.endsWith('"');
@@ -94,14 +119,16 @@ struct Layout
 Layout read_lines(const QString& text, IniSettings& settings)
 {
     Layout layout;
+    std::array<int, std::size(ini_keys)> mentions{}; ///< the first line that holds `name=`
     std::optional<std::size_t> group;
-    int names_cipher_key = 0;
     const QStringList lines = text.split('\n');
     for (int index = 0; index < lines.size(); ++index) {
         const int number = index + 1;
         const QString line = lines[index].trimmed();
-        if (!names_cipher_key && line.contains(ini_keys[cipher_key].name, Qt::CaseInsensitive))
-            names_cipher_key = number;
+        for (std::size_t key = 0; key < std::size(ini_keys); ++key) {
+            if (!mentions[key] && holds_key(line, ini_keys[key].name))
+                mentions[key] = number;
+        }
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
         if (line.startsWith('[') && line.endsWith(']')) {
@@ -110,7 +137,7 @@ Layout read_lines(const QString& text, IniSettings& settings)
                 std::find_if(std::begin(ini_groups), std::end(ini_groups),
                              [&](const char* known) { return is_named(name, known); });
             if (found == std::end(ini_groups))
-                refuse_line(number, "不是已知的分组：" + visible(line));
+                refuse_line(number, "不是已知的分组：" + quoted(line));
             group = found - std::begin(ini_groups);
             layout.group_ends[*group] = number;
             continue;
@@ -123,21 +150,33 @@ Layout read_lines(const QString& text, IniSettings& settings)
             std::find_if(std::begin(ini_keys), std::end(ini_keys),
                          [&](const IniKey& known) { return is_named(name, known.name); });
         if (key == std::end(ini_keys))
-            refuse_line(number, "不是已知的设置：" + visible(name));
+            refuse_line(number, "不是已知的设置：" + quoted(name));
         const auto key_group = std::size_t(key->group);
         if (group != key_group)
             refuse_line(number, QString("的 %1 不在 [%2] 分组中").arg(name, ini_groups[key_group]));
-        int& key_line = layout.key_lines[std::size_t(key - std::begin(ini_keys))];
+        const auto key_index = std::size_t(key - std::begin(ini_keys));
+        int& key_line = layout.key_lines[key_index];
         if (key_line)
             refuse_line(number,
                         QString("的 %1 已在第 %2 行设置过").arg(name, QString::number(key_line)));
         key_line = number;
         layout.group_ends[key_group] = number;
-        settings.*key->value = unquoted(line.mid(equals + 1).trimmed());
+        const QString value = unquoted(line.mid(equals + 1).trimmed());
+        if (key_index == cipher_key && !is_cipher_key(value))
+            refuse_line(number, QString("的 %1 不是16个字母或数字").arg(name));
+        settings.*key->value = value;
     }
-    // A spoiled key line must not make way for a new key, which would cost every saved password.
-    if (!layout.key_lines[cipher_key] && names_cipher_key)
-        refuse_line(names_cipher_key, "含有 cipher_key，但不是它的设置");
+    // A key's line joined to another must not make way for its default, which would cost every
+    // saved password where it is the cipher key.
+    std::optional<std::size_t> joined;
+    for (std::size_t key = 0; key < std::size(ini_keys); ++key) {
+        if (!layout.key_lines[key] && mentions[key]
+            && (!joined || mentions[key] < mentions[*joined]))
+            joined = key;
+    }
+    if (joined)
+        refuse_line(mentions[*joined],
+                    QString("含有 %1，但不是它的设置").arg(ini_keys[*joined].name));
     return layout;
 }
 
@@ -199,7 +238,8 @@ QByteArray with_missing_keys(const QByteArray& body, const Layout& layout,
 
 IniSettings load_ini_settings()
 {
-    const QByteArray stored = QFile::exists(paths::ini) ? read_bytes(paths::ini) : QByteArray();
+    const bool exists = QFile::exists(paths::ini);
+    const QByteArray stored = exists ? read_bytes(paths::ini) : QByteArray();
     const std::optional<QString> text = from_utf8(stored);
     if (!text || text->contains(QChar(0))) // UTF-16 is valid UTF-8 where it holds only ASCII
         refuse("文件编码须为 UTF-8");
@@ -211,9 +251,17 @@ IniSettings load_ini_settings()
                     [](int line) { return line; }))
         return settings;
 
-    // A new key is stored before any password is saved with it, or that password would be lost.
-    if (!layout.key_lines[cipher_key])
+    if (!layout.key_lines[cipher_key]) {
+        // An emptied or cut file, as an editor's save or a power cut leaves it, still holds the
+        // passwords' key in its backup.
+        if (exists && holds_saved_password())
+            throw Refusal(QString("%1 中没有 security/cipher_key，而 %2 中保存的密码须用它解密。"
+                                  "请从备份恢复 %1 后再启动；或删除 %1，以新的设置启动，"
+                                  "之后须重新输入保存的密码。")
+                              .arg(paths::ini, paths::database));
+        // A new key is stored before any password is saved with it, or that password would be lost.
         settings.cipher_key = make_cipher_key();
+    }
     const int mark_size = has_mark ? 3 : 0;
     write_bytes(paths::ini,
                 stored.left(mark_size) + with_missing_keys(stored.mid(mark_size), layout, settings),

@@ -21,7 +21,8 @@ struct IniSettings
 
 /// Reads `velmo.ini` as the operator wrote it, first adding to its text a line with the default of
 /// every key that it lacks. A file that cannot be read soundly is left as it is, and a Refusal
-/// names the line and what is wrong.
+/// names the line and what is wrong; so is a file without a cipher key where the working database
+/// holds a password that the key sealed.
 IniSettings load_ini_settings();
 
 } // namespace velmo

@@ -5,6 +5,10 @@
 #include "core/files.h"
 #include "core/invoice_row.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace velmo {
 
 namespace {
@@ -182,6 +186,28 @@ void database_init()
 
     create_tables(draft);
     move_file(draft, target);
+}
+
+bool holds_saved_password()
+{
+    if (!QFileInfo::exists(paths::database))
+        return false;
+    struct SealedColumn
+    {
+        const char* table;
+        const char* column;
+    };
+    constexpr SealedColumn sealed[] = {{"smart_spbm_config", "password"},
+                                       {"invoice_config", "password"},
+                                       {"email_config", "client_password"}};
+    Database database;
+    return std::ranges::any_of(sealed, [&](const SealedColumn& where) {
+        // No password is stored as the empty text; an older database may lack the table.
+        return database.count("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?",
+                              {QString(where.table), QString(where.column)})
+               && database.count(QString("SELECT COUNT(*) FROM %1 WHERE %2 <> ''")
+                                     .arg(where.table, where.column));
+    });
 }
 
 void add_missing_indexes()

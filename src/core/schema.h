@@ -17,6 +17,10 @@ QStringList rule_labels();
 /// whole or not at all: nothing completes or upgrades an existing one, but for its indexes.
 void database_init();
 
+/// Whether the working database holds a password that the cipher key of velmo.ini sealed. False
+/// where there is no database; throws where it cannot be read.
+bool holds_saved_password();
+
 /// Gives an existing working database the indexes that a new one has, where it has their tables.
 /// Where another connection holds a lock, it adds nothing and does not wait: a later start does.
 void add_missing_indexes();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,11 +111,12 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
     expect_exit(third, 0);
     EXPECT_FALSE(QFile::exists("开票/run_status.txt"));
 
-    // What a lock file may be where no copy runs, and one that another process holds.
+    // What may stand in the lock file's place, where no copy runs or under a live one, and other
+    // processes that hold the folder or the file, as a copy on another machine would.
     struct LeftLock
     {
         const char* name;
-        /// Leaves the file; returns the process that holds it, if one does.
+        /// Leaves the file; returns the process that holds the folder or the file, if one does.
         std::function<std::unique_ptr<QProcess>(const QString& path)> leave;
         std::optional<int> refusal; ///< the status of a refused start; none where the window opens
     };
@@ -122,6 +124,31 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
         return [content](const QString& path) {
             write_bytes(path, content);
             return std::unique_ptr<QProcess>();
+        };
+    };
+    const auto held_by_python = [](const char* open) {
+        return [open](const QString& path) {
+            auto holder = std::make_unique<QProcess>();
+            holder->start(python, {"-c",
+                                   QString("import fcntl, os, sys\n"
+                                           "held = %1\n"
+                                           "fcntl.flock(held, fcntl.LOCK_EX)\n"
+                                           "print('held', flush=True)\n"
+                                           "sys.stdin.read()\n")
+                                       .arg(open),
+                                   full_path(path)});
+            EXPECT_TRUE(holder->waitForReadyRead(60'000));
+            return holder;
+        };
+    };
+    /// A live copy of the program, after which `change` befalls the lock file.
+    const auto under_a_live_copy = [&](const std::function<void(const QString& path)>& change) {
+        return [&, change](const QString& path) {
+            auto holder = std::make_unique<QProcess>();
+            start_on(screen, *holder, "开票");
+            wait_for_window(windows, *holder, title);
+            change(path);
+            return holder;
         };
     };
     const LeftLock left_locks[] = {
@@ -132,32 +159,37 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
          bytes("4242\nvelmo\nsomeotherhost\n3d12c9c7c4c5404aaa1f6d2a48adfda4\n"
                "a4bf7849-0f53-49bc-b051-5b3fd4f81462\n"),
          std::nullopt},
-        {"held by another process",
-         [](const QString& path) {
-             auto holder = std::make_unique<QProcess>();
-             holder->start(python, {"-c",
-                                    "import fcntl, sys\n"
-                                    "held = open(sys.argv[1], 'a')\n"
-                                    "fcntl.flock(held, fcntl.LOCK_EX)\n"
-                                    "print('held', flush=True)\n"
-                                    "sys.stdin.read()\n",
-                                    full_path(path)});
-             EXPECT_TRUE(holder->waitForReadyRead(60'000));
-             return holder;
-         },
-         0},
         {"a folder",
          [](const QString& path) {
              ensure_folder(path);
              return std::unique_ptr<QProcess>();
          },
-         1},
+         std::nullopt},
         {"a link to nothing",
          [](const QString& path) {
              EXPECT_TRUE(QFile::link("nothing.lock", path));
              return std::unique_ptr<QProcess>();
          },
-         1},
+         std::nullopt},
+        {"held by another process", held_by_python("open(sys.argv[1], 'a')"), 0},
+        {"missing, where another process holds the folder",
+         held_by_python("os.open(os.path.dirname(sys.argv[1]), os.O_RDONLY)"), 0},
+        {"deleted under a live copy",
+         under_a_live_copy([](const QString& path) { remove_file(path); }), 0},
+        {"replaced by a rename under a live copy", under_a_live_copy([](const QString& path) {
+             write_bytes("replacement", "");
+             ASSERT_EQ(std::rename("replacement", QFile::encodeName(path).constData()), 0);
+         }),
+         0},
+    };
+    /// What stands at `path`, as far as a start could change it.
+    const auto standing = [](const QString& path) {
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return "a link to " + info.symLinkTarget();
+        if (info.isDir())
+            return QString("a folder");
+        return info.exists() ? "a file of " + read_bytes(path).toHex() : QString("nothing");
     };
     const QString lock = "开票/run_status.lock";
     for (const LeftLock& left : left_locks) {
@@ -165,7 +197,10 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
         QDir(lock).removeRecursively();
         QFile::remove(lock);
         const std::unique_ptr<QProcess> holder = left.leave(lock);
-        const QByteArray left_bytes = QFileInfo(lock).isFile() ? read_bytes(lock) : QByteArray();
+        const QString left_standing = standing(lock);
+        const std::optional<QByteArray> marker =
+            QFile::exists("开票/run_status.txt") ? std::optional(read_bytes("开票/run_status.txt"))
+                                                 : std::nullopt;
         Database data("开票/data.db");
         data.execute("INSERT INTO main(spmc) VALUES('乙')");
         const qint64 rows = data.count("SELECT count(*) FROM main");
@@ -176,16 +211,20 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
             windows.press_return(wait_for_window(windows, next, "提示"));
             expect_exit(next, *left.refusal);
             EXPECT_EQ(data.count("SELECT count(*) FROM main"), rows);
-            EXPECT_FALSE(QFile::exists("开票/run_status.txt"));
-            EXPECT_FALSE(QFile::exists("开票/nothing.lock"));
+            EXPECT_EQ(QFile::exists("开票/run_status.txt")
+                          ? std::optional(read_bytes("开票/run_status.txt"))
+                          : std::nullopt,
+                      marker);
         } else {
             windows.close(wait_for_window(windows, next, title));
             expect_exit(next, 0);
-            EXPECT_EQ(read_bytes(lock), left_bytes); // neither emptied nor removed
         }
+        EXPECT_EQ(standing(lock), left_standing); // neither emptied, replaced nor removed
+        EXPECT_FALSE(QFile::exists("开票/nothing.lock"));
         if (holder) {
-            holder->closeWriteChannel();
+            holder->kill();
             EXPECT_TRUE(holder->waitForFinished(60'000));
+            QFile::remove("开票/run_status.txt"); // which a killed copy leaves
         }
     }
 }

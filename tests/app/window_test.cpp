@@ -11,6 +11,12 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+
+#include <cerrno>
+#endif
+
 namespace velmo {
 namespace {
 
@@ -66,6 +72,70 @@ TEST_F(MainWindow, AsksBeforeStartingBesideAnotherInstance)
     EXPECT_EQ(try_to_start(), std::nullopt);
     EXPECT_THAT(take_messages(), ElementsAre("依赖文件不存在：qt_zh_CN.qm。"));
 }
+
+#ifndef Q_OS_WIN
+/// The outcome `error` for every lock, as a share without a lock service gives it.
+template <int error>
+int offer_no_lock(int /*descriptor*/)
+{
+    return error;
+}
+
+/// What a network file system may give for a folder, which it cannot lock for reading; a file it
+/// locks as the system does.
+int lock_no_folder(int descriptor)
+{
+    struct stat status
+    {
+    };
+    return fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)
+               ? EBADF
+               : FileLock::system_lock(descriptor);
+}
+
+// No file system here lacks locks or refuses to lock a folder, so flock's outcome is given; what
+// the start makes of it is the program's, and the files are real.
+TEST_F(MainWindow, DecidesOnLockOutcomesThatNoLocalFileSystemGives)
+{
+    const QString asked = "已有主程序在运行。\n选择Yes,强制启动，选择No,退出启动。";
+    for (const FileLock::LockCall no_lock :
+         {offer_no_lock<ENOLCK>, offer_no_lock<EOPNOTSUPP>, offer_no_lock<ENOSYS>}) {
+        // Without a lock two starts both go on, and the marker's question alone is left.
+        const FolderLock first(no_lock);
+        const FolderLock second(no_lock);
+        write_bytes(paths::run_marker, "1");
+        answer_box(QMessageBox::No);
+        EXPECT_EQ(try_to_start(), 0);
+        EXPECT_THAT(take_messages(), ElementsAre(asked));
+    }
+
+    // Where the folder cannot be locked, its lock file keeps a second start out.
+    std::optional<FolderLock> live(lock_no_folder);
+    try {
+        const FolderLock second(lock_no_folder);
+        ADD_FAILURE() << "a second copy started";
+    } catch (const StartAborted& aborted) {
+        EXPECT_EQ(aborted.exit_status, 0);
+    }
+    EXPECT_THAT(take_messages(), ElementsAre("已有主程序在运行。"));
+    EXPECT_TRUE(QFileInfo(paths::run_lock).isFile());
+    live.reset();
+
+    const std::pair<std::function<void()>, QString> spoiled[] = {
+        {[] { ASSERT_TRUE(QFile::link("nothing", paths::run_lock)); },
+         "它是一个符号链接，请删除它"},
+        {[] { ensure_folder(paths::run_lock); }, "它是一个文件夹，请删除它"},
+    };
+    for (const auto& [spoil, cause] : spoiled) {
+        QDir(paths::run_lock).removeRecursively();
+        QFile::remove(paths::run_lock);
+        spoil();
+        EXPECT_EQ(error_of([] { const FolderLock refused(lock_no_folder); }),
+                  QString("无法使用程序文件夹中的 run_status.lock：%1。").arg(cause));
+        EXPECT_FALSE(QFile::exists("nothing"));
+    }
+}
+#endif
 
 TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
 {

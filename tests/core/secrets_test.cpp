@@ -1,6 +1,8 @@
 #include "core/cipher.h"
+#include "core/database.h"
 #include "core/files.h"
 #include "core/ini_settings.h"
+#include "core/schema.h"
 #include "support/testing.h"
 
 #include <QFile>
@@ -135,13 +137,21 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
     {
         const char* name;
         std::optional<QByteArray> file; ///< none: there is no velmo.ini
-        std::optional<QString> refusal; ///< the reason it names; none where the start goes on
+        std::optional<QString> refusal; ///< the box's text; none where the start goes on
         testing::Matcher<QByteArray> after;
         /// What the operator makes of a refused file, in an editor.
         std::function<QByteArray(const QByteArray&)> mended;
         bool reads_back;
         testing::Matcher<IniSettings> read = testing::_;
+        bool holds_a_saved_password = false; ///< data.db does, sealed with `key`
     };
+    const auto unreadable = [](const QString& reason) {
+        return QString("无法读取 velmo.ini：%1。请修正或从备份恢复该文件后再启动。").arg(reason);
+    };
+    const QString keyless =
+        "velmo.ini 中没有 security/cipher_key，而 data.db 中保存的密码须用它解密。请从备份恢复 "
+        "velmo.ini 后再启动；或删除 velmo.ini，以新的设置启动，之后须重新输入保存的密码。";
+    const auto restored = [&](const QByteArray&) { return sound; };
     const auto undo = [](const QByteArray& before, const QByteArray& after) {
         return [=](const QByteArray& bytes) { return replaced(bytes, after, before); };
     };
@@ -177,41 +187,69 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
     const QByteArray qq_comment =
         replaced(sound, "[support]\nqq=12345\n", "; qq: 客服的 QQ 号\n[support]");
     const QByteArray crlf = replaced(sound, "\n", "\r\n").chopped(2);
+    const QByteArray joined_key = replaced(sound, key + "\nca_file=", key + "ca_file=");
+    const QByteArray longer_key = replaced(sound, key + "\n", key + "0\n");
+    const QByteArray joined_salt = replaced(sound, "r\npassword_salt=", "rpassword_salt=");
+    const QByteArray keyless_file = replaced(sound, "cipher_key=" + key + "\n", "");
+    const QByteArray long_line = sound + "[" + QByteArray(1 << 20, 'x') + "]\n";
+    const QByteArray long_name = sound + QString("𠀀").repeated(100).toUtf8() + "=1\n";
     const QByteArray crlf_lacking = replaced(crlf, "token_url=\r\n", "");
     using testing::Field;
     const Case cases[] = {
-        {"saved as UTF-16 by Notepad", as_utf16(sound), "文件编码须为 UTF-8", Eq(as_utf16(sound)),
-         from_utf16, true},
-        {"UTF-16 without its mark", as_utf16(sound).mid(2), "文件编码须为 UTF-8",
+        {"saved as UTF-16 by Notepad", as_utf16(sound), unreadable("文件编码须为 UTF-8"),
+         Eq(as_utf16(sound)), from_utf16, true},
+        {"UTF-16 without its mark", as_utf16(sound).mid(2), unreadable("文件编码须为 UTF-8"),
          Eq(as_utf16(sound).mid(2)), from_utf16, true},
-        {"a byte of another encoding before the key", foreign, "文件编码须为 UTF-8", Eq(foreign),
-         [](const QByteArray& bytes) { return replaced(bytes, "\xA7", ""); }, true},
-        {"a stray character before the key", stray, "第 2 行含有 cipher_key，但不是它的设置",
-         Eq(stray), [](const QByteArray& bytes) { return replaced(bytes, "#", ""); }, true},
-        {"a key line without its equals sign", no_equals, "第 2 行不是设置、分组或注释",
+        {"a byte of another encoding before the key", foreign, unreadable("文件编码须为 UTF-8"),
+         Eq(foreign), [](const QByteArray& bytes) { return replaced(bytes, "\xA7", ""); }, true},
+        {"a stray character before the key", stray,
+         unreadable("第 2 行含有 cipher_key，但不是它的设置"), Eq(stray),
+         [](const QByteArray& bytes) { return replaced(bytes, "#", ""); }, true},
+        {"a key line without its equals sign", no_equals, unreadable("第 2 行不是设置、分组或注释"),
          Eq(no_equals),
          [](const QByteArray& bytes) { return replaced(bytes, "cipher_key: ", "cipher_key="); },
          true},
-        {"a key outside its group", no_group, "第 10 行的 qq 不在 [support] 分组中", Eq(no_group),
+        {"a key outside its group", no_group, unreadable("第 10 行的 qq 不在 [support] 分组中"),
+         Eq(no_group),
          [](const QByteArray& bytes) { return replaced(bytes, "qq=", "[support]\nqq="); }, true},
-        {"a group left open", open_group, "第 4 行不是设置、分组或注释", Eq(open_group),
+        {"a group left open", open_group, unreadable("第 4 行不是设置、分组或注释"), Eq(open_group),
          [](const QByteArray& bytes) { return replaced(bytes, "[services", "[services]"); }, true},
-        {"a spoiled name of the key", spoiled, "第 2 行不是已知的设置：cipher_keZ", Eq(spoiled),
-         undo("cipher_key=", "cipher_keZ="), true},
+        {"a spoiled name of the key", spoiled, unreadable("第 2 行不是已知的设置：cipher_keZ"),
+         Eq(spoiled), undo("cipher_key=", "cipher_keZ="), true},
         {"the key's line joined to the one before", joined,
-         "第 2 行含有 cipher_key，但不是它的设置", Eq(joined),
+         unreadable("第 2 行含有 cipher_key，但不是它的设置"), Eq(joined),
          undo("ca_file=\ncipher_key=", "ca_file=cipher_key="), true},
         {"a carriage return inside the key's name", carriage_return,
-         "第 2 行不是已知的设置：cipher<U+000D>_key", Eq(carriage_return),
+         unreadable("第 2 行不是已知的设置：cipher<U+000D>_key"), Eq(carriage_return),
          undo("cipher_", "cipher\r_"), true},
-        {"a line of no kind", oops, "第 10 行不是设置、分组或注释", Eq(oops), undo("", "oops\n"),
+        {"a line of no kind", oops, unreadable("第 10 行不是设置、分组或注释"), Eq(oops),
+         undo("", "oops\n"), true},
+        {"an unknown key named like a known one", like_qq,
+         unreadable("第 11 行不是已知的设置：qq_group"), Eq(like_qq), undo("qq=", "qq_group="),
          true},
-        {"an unknown key named like a known one", like_qq, "第 11 行不是已知的设置：qq_group",
-         Eq(like_qq), undo("qq=", "qq_group="), true},
-        {"a key given twice", twice, "第 12 行的 QQ 已在第 11 行设置过", Eq(twice),
+        {"a key given twice", twice, unreadable("第 12 行的 QQ 已在第 11 行设置过"), Eq(twice),
          undo("", "QQ = 2\n"), true, Field(&IniSettings::my_soft_qq, "12345")},
-        {"an unknown group", other_group, "第 10 行不是已知的分组：[General]", Eq(other_group),
-         undo("[support]", "[General]"), true},
+        {"an unknown group", other_group, unreadable("第 10 行不是已知的分组：[General]"),
+         Eq(other_group), undo("[support]", "[General]"), true},
+
+        {"the key's line joined to the next", joined_key,
+         unreadable("第 2 行的 cipher_key 不是16个字母或数字"), Eq(joined_key),
+         undo(key + "\nca_file=", key + "ca_file="), true, testing::_, true},
+        {"a character more in the key", longer_key,
+         unreadable("第 2 行的 cipher_key 不是16个字母或数字"), Eq(longer_key),
+         undo(key + "\n", key + "0\n"), true, testing::_, true},
+        {"a missing key's line joined to the one before", joined_salt,
+         unreadable("第 8 行含有 password_salt，但不是它的设置"), Eq(joined_salt),
+         undo("r\npassword_salt=", "rpassword_salt="), true,
+         Field(&IniSettings::password_salt, "p"), true},
+        {"empty, where a password is saved", "", keyless, Eq(""), restored, true, testing::_, true},
+        {"lacking the key alone, where a password is saved", keyless_file, keyless,
+         Eq(keyless_file), restored, true, testing::_, true},
+        {"a long line", long_line, unreadable("第 12 行不是已知的分组：[" + QString(79, 'x') + "…"),
+         Eq(long_line), restored, true},
+        {"a long name, beyond the plane of the common characters", long_name,
+         unreadable("第 12 行不是已知的设置：" + QString("𠀀").repeated(80) + "…"), Eq(long_name),
+         restored, true},
 
         {"sound", sound, std::nullopt, Eq(sound), as_is, true,
          AllOf(Field(&IniSettings::ca_file, "证书.pem"),
@@ -243,7 +281,9 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
               "request_salt=velmo-request-1\npassword_salt=velmo-account-salt-01\n\n"
               "[support]\nqq=0000\n"),
          as_is, true},
-        {"lacking the key alone", replaced(sound, "cipher_key=" + key + "\n", ""), std::nullopt,
+        {"missing, where a password is saved", std::nullopt, std::nullopt, has_the_defaults, as_is,
+         false, testing::_, true},
+        {"lacking the key alone", keyless_file, std::nullopt,
          AllOf(has_every_key, HasText("ca_file=证书.pem"), HasText("qq=12345"),
                HasText("pdf_url=https://pdf.example/qq")),
          as_is, false},
@@ -257,14 +297,17 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         remove_file("velmo.ini");
+        remove_file("data.db");
+        if (c.holds_a_saved_password) {
+            database_init();
+            Database().execute("INSERT INTO email_config(id, client_password) VALUES(1, ?)",
+                               {saved});
+        }
         if (c.file)
             write_bytes("velmo.ini", *c.file);
         std::optional<IniSettings> started;
         const QString refusal = error_of([&] { started = load_ini_settings(); });
-        EXPECT_EQ(refusal,
-                  c.refusal ? QString("无法读取 velmo.ini：%1。请修正或从备份恢复该文件后再启动。")
-                                  .arg(*c.refusal)
-                            : "(no error)");
+        EXPECT_EQ(refusal, c.refusal.value_or("(no error)"));
         const QByteArray after = read_bytes("velmo.ini");
         EXPECT_THAT(after, c.after);
         if (!started) {
