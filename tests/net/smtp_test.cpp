@@ -89,6 +89,10 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
              {Fault::HangUpMidAnswer, SmtpOutcome::Unknown},
              {Fault::ForwardMessage, SmtpOutcome::Accepted},
              {Fault::GoOnAfterMessage, SmtpOutcome::Unknown},
+             {Fault::Answer550x, SmtpOutcome::Unknown},
+             {Fault::Answer5500, SmtpOutcome::Unknown},
+             {Fault::Answer550Hyphen, SmtpOutcome::Unknown},
+             {Fault::Answer250Hyphen, SmtpOutcome::Unknown},
              {Fault::HangUpAtQuit, SmtpOutcome::Accepted},
          }) {
         const std::size_t mails = server.mails().size();
@@ -104,7 +108,7 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
     EXPECT_EQ(smtp_call(request), SmtpOutcome::NotSent);
     request.password = "wrong";
     EXPECT_EQ(smtp_call(request), SmtpOutcome::LoginFailed);
-    EXPECT_EQ(server.mails().size(), 5);
+    EXPECT_EQ(server.mails().size(), 9);
 }
 
 TEST_P(Smtp, SilentServerIsGivenUp)
@@ -114,6 +118,7 @@ TEST_P(Smtp, SilentServerIsGivenUp)
                                          {Fault::SilentAtRecipient, SmtpOutcome::NotSent},
                                          {Fault::SilentAfterMessage, SmtpOutcome::Unknown},
                                          {Fault::StrayLineAfterMessage, SmtpOutcome::Unknown},
+                                         {Fault::LateAnswer, SmtpOutcome::Unknown},
                                          {Fault::SilentAtQuit, SmtpOutcome::Accepted}}) {
         server.set_fault(fault);
         EXPECT_EQ(smtp_call(request), outcome) << int(fault);

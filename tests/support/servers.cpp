@@ -150,6 +150,11 @@ void SmtpServer::set_fault(Fault fault)
                                "stray line after message",
                                "forward message",
                                "go on after message",
+                               "answer 550x",
+                               "answer 5500",
+                               "answer 550-",
+                               "answer 250-",
+                               "late answer",
                                "hang up at quit",
                                "silent at quit"};
     instruct({{"fault", names.at(std::size_t(fault))}});

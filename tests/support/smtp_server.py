@@ -19,6 +19,10 @@ def has_fault(*names):
     return loopback.orders().get("fault") in names
 
 
+# Stands for the answer that the fault names, written as it stands and ended by a bare LF.
+odd_answer = object()
+
+
 async def stay_silent_if(*faults):
     if has_fault(*faults):
         await asyncio.Event().wait()
@@ -76,6 +80,13 @@ class Handler:
             return "251 2.1.5 User not local; will forward"
         if has_fault("go on after message"):
             return "354 End data with <CR><LF>.<CR><LF>"
+        if loopback.orders().get("fault", "").startswith("answer "):
+            return odd_answer
+        # Lines that are no answer keep the line alive until the client's wait for the answer runs
+        # out and it sends QUIT; the 250 comes after that.
+        for _ in range(8 if has_fault("late answer") else 0):
+            await server.push("hello")
+            await asyncio.sleep(0.5)
         await stay_silent_if(
             "silent after message", "hang up mid answer", "stray line after message"
         )
@@ -84,6 +95,10 @@ class Handler:
 
 class Session(SMTP):
     async def push(self, status):
+        if status is odd_answer:
+            self._writer.write(loopback.orders()["fault"].removeprefix("answer ").encode() + b"\n")
+            await self._writer.drain()
+            return
         if has_fault("bad greeting") and status[:3] == "220":
             status = "554 No service"
         if has_fault("hang up at quit") and status[:3] == "221":
