@@ -133,6 +133,10 @@ public:
         QStringList recipients;
         QByteArray raw;
         QStringList header_names;
+        QString date;                     ///< ISO 8601, with its offset
+        QString date_as_python_writes_it; ///< in RFC 5322
+        QString message_id;
+        QStringList message_id_defects;
         QString subject;
         QString text;
         QString attachment_name;

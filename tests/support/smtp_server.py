@@ -3,6 +3,7 @@
 import asyncio
 import email
 import email.policy
+import email.utils
 import logging
 import socket
 import warnings
@@ -58,11 +59,17 @@ class Handler:
             return "451 Try again later"
         message = email.message_from_bytes(envelope.content, policy=email.policy.strict)
         attachment = next(message.iter_attachments(), None)
+        date = message["Date"] and message["Date"].datetime
+        message_id = message["Message-ID"]
         loopback.record(
             sender=envelope.mail_from,
             recipients=envelope.rcpt_tos,
             raw=envelope.content,
             header_names=message.keys(),
+            date=date and date.isoformat(),
+            date_as_python_writes_it=date and email.utils.format_datetime(date),
+            message_id=message_id and str(message_id),
+            message_id_defects=[str(defect) for defect in getattr(message_id, "defects", ())],
             subject=message["Subject"],
             text=message.get_body().get_content(),
             attachment_name=attachment and attachment.get_filename(),
