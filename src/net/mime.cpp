@@ -3,8 +3,12 @@
 #include "core/error.h"
 
 #include <QByteArrayList>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace velmo {
 
@@ -53,6 +57,31 @@ QByteArray filename_parameter(const QString& name)
     return "filename*=utf-8''" + name.toUtf8().toPercentEncoding();
 }
 
+/// RFC 5322, in English whatever the locale. Qt leaves out the day of the week.
+QByteArray date_text(const QDateTime& date)
+{
+    return (QLocale::c().toString(date, "ddd, ") + date.toString(Qt::RFC2822Date)).toLatin1();
+}
+
+/// The part after the sender's "@" where it can stand in a Message-ID, as a dot-atom.
+QByteArray domain_of(const QString& sender)
+{
+    static const QRegularExpression dot_atom(QRegularExpression::anchoredPattern(
+        R"([A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"));
+    const QString domain = sender.section(u'@', -1);
+    return sender.contains(u'@') && dot_atom.match(domain).hasMatch() ? domain.toLatin1()
+                                                                      : "localhost";
+}
+
+/// 128 random bits: no two messages share one, a message sent again included.
+QByteArray message_id(const QString& sender)
+{
+    std::array<quint32, 4> bits{};
+    QRandomGenerator::system()->fillRange(bits.data(), bits.size());
+    const QByteArray unique(reinterpret_cast<const char*>(bits.data()), sizeof bits);
+    return '<' + unique.toHex() + '@' + domain_of(sender) + '>';
+}
+
 QByteArrayList part(const QByteArrayList& headers, const QByteArray& content)
 {
     QByteArrayList lines{QByteArray("--") + boundary};
@@ -74,6 +103,8 @@ bool fits_angle_brackets(const QString& address)
 QByteArray to_mime(const MailMessage& message)
 {
     QByteArrayList lines{
+        "Date: " + date_text(message.date),
+        "Message-ID: " + message_id(message.from),
         QByteArray("Content-Type: multipart/mixed; boundary=\"") + boundary + '"',
         "MIME-Version: 1.0",
         "From: " + mailbox(message.from),

@@ -18,17 +18,39 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view service_ready = "220"; // the greeting, and the answer to STARTTLS
 constexpr std::string_view login_accepted = "235";
 
+bool starts_with_code(std::string_view line)
+{
+    return line.size() >= 3
+           && std::ranges::all_of(line.substr(0, 3), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 /// The code of a line that ends a reply: three digits, then a space or the end of the line. The
 /// lines before it carry a "-" after the code, and a line of anything else answers nothing.
 std::optional<std::string_view> final_code(std::string_view line)
 {
-    const std::string_view code = line.substr(0, 3);
-    const std::string_view rest = line.substr(code.size());
-    const bool is_code =
-        code.size() == 3 && std::ranges::all_of(code, [](char c) { return c >= '0' && c <= '9'; });
-    if (is_code && (rest.starts_with(' ') || rest == "\r\n"))
-        return code;
+    const std::string_view rest = line.substr(std::min<std::size_t>(line.size(), 3));
+    if (starts_with_code(line) && (rest.starts_with(' ') || rest == "\r\n"))
+        return line.substr(0, 3);
     return std::nullopt;
+}
+
+/// Whether libcurl ends the step of the message on `line`, its end included: a code, then a space
+/// or any one byte before the end. So it ends on lines that are no reply, such as "550x" + LF.
+bool ends_message_step(std::string_view line)
+{
+    return starts_with_code(line) && (line.substr(3).starts_with(' ') || line.size() == 5);
+}
+
+/// libcurl fails every reply to the message but 250, and a server that took it may give another
+/// positive one. A reply that completes nothing tells nothing, nor does a line that is no reply.
+SmtpOutcome outcome_of_answer(std::string_view line)
+{
+    const auto code = final_code(line);
+    if (code && code->front() == '2')
+        return SmtpOutcome::Accepted;
+    if (code && (code->front() == '4' || code->front() == '5'))
+        return SmtpOutcome::NotSent;
+    return SmtpOutcome::Unknown;
 }
 
 /// Follows the dialogue through libcurl's callbacks: its result codes do not tell the step.
@@ -39,8 +61,9 @@ struct Dialogue
     int ready_replies = 0;
     bool is_logged_in = false;
     int bytes_sent = 0;
-    bool is_message_out = false;      ///< to its last byte; libcurl ends it with the final "."
-    std::optional<char> answer_class; ///< the first digit of the reply to the final "."
+    bool is_message_out = false;       ///< to its last byte; libcurl ends it with the final "."
+    bool is_quit_out = false;          ///< whatever answers come later, none is the message's
+    std::optional<SmtpOutcome> answer; ///< what the line that ended the message's step tells
 
     /// libcurl writes the final "." only once the message is out. A failed write of it leaves the
     /// server nothing to take, and a failed read after it cannot tell what the server did.
@@ -51,13 +74,25 @@ struct Dialogue
     static std::size_t on_reply(char* data, std::size_t, std::size_t size, void* self)
     {
         Dialogue& dialogue = of(self);
-        const auto code = final_code(std::string_view(data, size));
+        const std::string_view line(data, size);
+        const auto code = final_code(line);
         dialogue.ready_replies += code == service_ready ? 1 : 0;
         dialogue.is_logged_in |= code == login_accepted;
-        if (dialogue.is_message_out && code && !dialogue.answer_class)
-            dialogue.answer_class = code->front(); // the replies to QUIT come after it
+        if (dialogue.is_message_out && !dialogue.is_quit_out && !dialogue.answer
+            && ends_message_step(line))
+            dialogue.answer = outcome_of_answer(line);
         dialogue.last_progress = Clock::now();
         return size;
+    }
+
+    /// libcurl sends QUIT by itself, after a step that failed or timed out too, and may read a late
+    /// answer to the message for the answer to QUIT.
+    static int on_debug(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
+    {
+        Dialogue& dialogue = of(self);
+        if (type == CURLINFO_HEADER_OUT && dialogue.is_message_out)
+            dialogue.is_quit_out |= std::string_view(data, size).starts_with("QUIT");
+        return 0;
     }
 
     /// Left alone, libcurl would send without a login to a server that offers none.
@@ -119,20 +154,11 @@ void prepare(Transfer& transfer, Dialogue& dialogue)
     transfer.set(CURLOPT_READFUNCTION, Dialogue::read_message);
     transfer.set(CURLOPT_XFERINFOFUNCTION, Dialogue::is_stalled);
     transfer.set(CURLOPT_NOPROGRESS, 0L);
-    for (const CURLoption option :
-         {CURLOPT_HEADERDATA, CURLOPT_PREREQDATA, CURLOPT_READDATA, CURLOPT_XFERINFODATA})
+    transfer.set(CURLOPT_DEBUGFUNCTION, Dialogue::on_debug);
+    transfer.set(CURLOPT_VERBOSE, 1L); // calls it
+    for (const CURLoption option : {CURLOPT_HEADERDATA, CURLOPT_PREREQDATA, CURLOPT_READDATA,
+                                    CURLOPT_XFERINFODATA, CURLOPT_DEBUGDATA})
         transfer.set(option, &dialogue);
-}
-
-/// libcurl fails every reply to the message but 250, and a server that took it may give another
-/// positive one. A reply that completes nothing tells nothing.
-SmtpOutcome outcome_of_answer(char answer_class)
-{
-    if (answer_class == '2')
-        return SmtpOutcome::Accepted;
-    if (answer_class == '4' || answer_class == '5')
-        return SmtpOutcome::NotSent;
-    return SmtpOutcome::Unknown;
 }
 
 /// Whether the transfer ended while connecting or in the TLS handshake.
@@ -159,10 +185,10 @@ SmtpOutcome smtp_call(const SmtpRequest& request)
     prepare(transfer, dialogue);
 
     const CURLcode result = transfer.perform();
+    if (dialogue.answer)
+        return *dialogue.answer;
     if (result == CURLE_OK)
         return SmtpOutcome::Accepted;
-    if (dialogue.answer_class)
-        return outcome_of_answer(*dialogue.answer_class);
     // The server may have taken it: it has minutes to answer, and a line may drop after it did.
     if (dialogue.is_end_out(result))
         return SmtpOutcome::Unknown;

@@ -330,6 +330,10 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
         {Fault::HangUpMidAnswer, "0|" + unknown, unknown, false},
         {Fault::StrayLineAfterMessage, "0|" + unknown, unknown, false},
         {Fault::GoOnAfterMessage, "0|" + unknown, unknown, false},
+        {Fault::Answer550x, "0|" + unknown, unknown, false},
+        {Fault::Answer5500, "0|" + unknown, unknown, false},
+        {Fault::Answer550Hyphen, "0|" + unknown, unknown, false},
+        {Fault::Answer250Hyphen, "0|" + unknown, unknown, false},
         {Fault::HangUpAtData, "0|邮件发送失败", "发送失败。", true},
         {Fault::RefuseMessage, "0|邮件发送失败", "发送失败。", true},
         {Fault::DeferMessage, "0|邮件发送失败", "发送失败。", true},
@@ -361,7 +365,7 @@ TEST_F(Delivery, MailWhoseAnswerNeverCameIsLeftToTheOperator)
 
     // The operator's own command sends them.
     const std::vector<InvoiceRecord> unknowns = unsent_invoices();
-    ASSERT_THAT(unknowns, SizeIs(5));
+    ASSERT_THAT(unknowns, SizeIs(9));
     for (const InvoiceRecord& invoice : unknowns)
         run(send_invoice_email, {download_job.mailer, {invoice}});
     EXPECT_THAT(mail_states(), testing::Each(QString("1|邮件发送成功")));

@@ -75,6 +75,10 @@ TEST(MailSender, TipsFollowTheDialogue)
 
     ASSERT_EQ(server.mails().size(), 1);
     EXPECT_EQ(server.mails()[0].attachment_name, "");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime date = QDateTime::fromString(server.mails()[0].date, Qt::ISODate);
+    EXPECT_LT(std::abs(date.secsTo(now)), 60);
+    EXPECT_EQ(date.offsetFromUtc(), now.offsetFromUtc());
 }
 
 } // namespace

@@ -7,7 +7,10 @@ namespace velmo {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::EndsWith;
 using testing::IsEmpty;
+using testing::MatchesRegex;
+using testing::StartsWith;
 using Fault = SmtpServer::Fault;
 
 struct Smtp : testing::TestWithParam<TlsMode>
@@ -66,7 +69,8 @@ TEST_P(Smtp, NoTextBreaksAHeader)
     for (const char* name : {R"(a"; x="\.pdf)", "a\r\nContent-Type: text/html\r\n\r\n.pdf"}) {
         message.attachment = {name, "%PDF"};
         const auto mail = delivered();
-        EXPECT_EQ(mail.header_names.join(' '), "Content-Type MIME-Version From To Subject");
+        EXPECT_EQ(mail.header_names.join(' '),
+                  "Date Message-ID Content-Type MIME-Version From To Subject");
         EXPECT_EQ(mail.attachment_name, name);
         EXPECT_EQ(mail.attachment, "%PDF");
     }
@@ -74,6 +78,34 @@ TEST_P(Smtp, NoTextBreaksAHeader)
     message.from = request.sender = "a@example.com>\r\nRCPT TO:<thief@example.com";
     EXPECT_THROW(to_mime(message), Error);
     EXPECT_THROW(smtp_call(request), Error);
+}
+
+TEST_P(Smtp, EveryMailIsDatedAndNamed)
+{
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    message.date = QDateTime(QDate(2026, 3, 9), QTime(7, 5, 3), Qt::OffsetFromUTC, 8 * 3600);
+    const auto first = delivered();
+    const auto again = delivered();
+    message.date = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, -34'200);
+    message.from = "Seller.1@Mail.Example.com";
+    const auto other = delivered();
+    QLocale::setDefault(locale);
+
+    EXPECT_EQ(first.date, "2026-03-09T07:05:03+08:00");
+    EXPECT_EQ(again.date, first.date);
+    EXPECT_EQ(other.date, "2026-12-31T23:59:59-09:30");
+    for (const auto& mail : {first, again, other}) {
+        EXPECT_THAT(mail.raw.toStdString(),
+                    StartsWith(("Date: " + mail.date_as_python_writes_it + "\r\nMessage-ID: "
+                                + mail.message_id + "\r\nContent-Type: multipart/mixed;")
+                                   .toStdString()));
+        EXPECT_THAT(mail.message_id_defects, IsEmpty());
+    }
+    EXPECT_THAT(first.message_id.toStdString(), MatchesRegex("<[0-9a-f]{32}@example\\.com>"));
+    EXPECT_THAT(again.message_id.toStdString(), MatchesRegex("<[0-9a-f]{32}@example\\.com>"));
+    EXPECT_THAT(other.message_id.toStdString(), EndsWith("@Mail.Example.com>"));
+    EXPECT_NE(first.message_id, again.message_id);
 }
 
 TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
@@ -89,6 +121,10 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
              {Fault::HangUpMidAnswer, SmtpOutcome::Unknown},
              {Fault::ForwardMessage, SmtpOutcome::Accepted},
              {Fault::GoOnAfterMessage, SmtpOutcome::Unknown},
+             {Fault::Answer550x, SmtpOutcome::Unknown},
+             {Fault::Answer5500, SmtpOutcome::Unknown},
+             {Fault::Answer550Hyphen, SmtpOutcome::Unknown},
+             {Fault::Answer250Hyphen, SmtpOutcome::Unknown},
              {Fault::HangUpAtQuit, SmtpOutcome::Accepted},
          }) {
         const std::size_t mails = server.mails().size();
@@ -104,7 +140,7 @@ TEST_P(Smtp, OutcomeTellsHowFarTheDialogueGot)
     EXPECT_EQ(smtp_call(request), SmtpOutcome::NotSent);
     request.password = "wrong";
     EXPECT_EQ(smtp_call(request), SmtpOutcome::LoginFailed);
-    EXPECT_EQ(server.mails().size(), 5);
+    EXPECT_EQ(server.mails().size(), 9);
 }
 
 TEST_P(Smtp, SilentServerIsGivenUp)
@@ -114,6 +150,7 @@ TEST_P(Smtp, SilentServerIsGivenUp)
                                          {Fault::SilentAtRecipient, SmtpOutcome::NotSent},
                                          {Fault::SilentAfterMessage, SmtpOutcome::Unknown},
                                          {Fault::StrayLineAfterMessage, SmtpOutcome::Unknown},
+                                         {Fault::LateAnswer, SmtpOutcome::Unknown},
                                          {Fault::SilentAtQuit, SmtpOutcome::Accepted}}) {
         server.set_fault(fault);
         EXPECT_EQ(smtp_call(request), outcome) << int(fault);

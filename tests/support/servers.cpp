@@ -152,6 +152,11 @@ void SmtpServer::set_fault(Fault fault)
                                "stray line after message",
                                "forward message",
                                "go on after message",
+                               "answer 550x",
+                               "answer 5500",
+                               "answer 550-",
+                               "answer 250-",
+                               "late answer",
                                "hang up at quit",
                                "silent at quit"};
     instruct({{"fault", names.at(std::size_t(fault))}});
@@ -163,14 +168,19 @@ std::vector<SmtpServer::Mail> SmtpServer::mails() const
     for (const QJsonObject& record : records()) {
         if (!record.contains("raw"))
             continue;
-        mails.push_back({.sender = record["sender"].toString(),
-                         .recipients = record["recipients"].toVariant().toStringList(),
-                         .raw = from_base64(record["raw"]),
-                         .header_names = record["header_names"].toVariant().toStringList(),
-                         .subject = record["subject"].toString(),
-                         .text = record["text"].toString(),
-                         .attachment_name = record["attachment_name"].toString(),
-                         .attachment = from_base64(record["attachment"])});
+        mails.push_back(
+            {.sender = record["sender"].toString(),
+             .recipients = record["recipients"].toVariant().toStringList(),
+             .raw = from_base64(record["raw"]),
+             .header_names = record["header_names"].toVariant().toStringList(),
+             .date = record["date"].toString(),
+             .date_as_python_writes_it = record["date_as_python_writes_it"].toString(),
+             .message_id = record["message_id"].toString(),
+             .message_id_defects = record["message_id_defects"].toVariant().toStringList(),
+             .subject = record["subject"].toString(),
+             .text = record["text"].toString(),
+             .attachment_name = record["attachment_name"].toString(),
+             .attachment = from_base64(record["attachment"])});
     }
     return mails;
 }

@@ -118,6 +118,11 @@ public:
         StrayLineAfterMessage, ///< a line that is no reply, then silence
         ForwardMessage,        ///< takes the message with a 251
         GoOnAfterMessage,      ///< answers the message with a 354, which completes nothing
+        Answer550x,            ///< answers the message with these five bytes, the last a LF
+        Answer5500,
+        Answer550Hyphen,
+        Answer250Hyphen,
+        LateAnswer, ///< answers the message with a 250 after 4 s of lines that are no reply
         HangUpAtQuit,
         SilentAtQuit,
     };
@@ -129,6 +134,10 @@ public:
         QStringList recipients;
         QByteArray raw;
         QStringList header_names;
+        QString date;                     ///< ISO 8601, with its offset
+        QString date_as_python_writes_it; ///< in RFC 5322
+        QString message_id;
+        QStringList message_id_defects;
         QString subject;
         QString text;
         QString attachment_name;

@@ -3,6 +3,7 @@
 import asyncio
 import email
 import email.policy
+import email.utils
 import logging
 import socket
 import warnings
@@ -17,6 +18,10 @@ context = loopback.tls_context(certificate, key)
 
 def has_fault(*names):
     return loopback.orders().get("fault") in names
+
+
+# Stands for the answer that the fault names, written as it stands and ended by a bare LF.
+odd_answer = object()
 
 
 async def stay_silent_if(*faults):
@@ -54,11 +59,17 @@ class Handler:
             return "451 Try again later"
         message = email.message_from_bytes(envelope.content, policy=email.policy.strict)
         attachment = next(message.iter_attachments(), None)
+        date = message["Date"] and message["Date"].datetime
+        message_id = message["Message-ID"]
         loopback.record(
             sender=envelope.mail_from,
             recipients=envelope.rcpt_tos,
             raw=envelope.content,
             header_names=message.keys(),
+            date=date and date.isoformat(),
+            date_as_python_writes_it=date and email.utils.format_datetime(date),
+            message_id=message_id and str(message_id),
+            message_id_defects=[str(defect) for defect in getattr(message_id, "defects", ())],
             subject=message["Subject"],
             text=message.get_body().get_content(),
             attachment_name=attachment and attachment.get_filename(),
@@ -76,6 +87,13 @@ class Handler:
             return "251 2.1.5 User not local; will forward"
         if has_fault("go on after message"):
             return "354 End data with <CR><LF>.<CR><LF>"
+        if loopback.orders().get("fault", "").startswith("answer "):
+            return odd_answer
+        # Lines that are no answer keep the line alive until the client's wait for the answer runs
+        # out and it sends QUIT; the 250 comes after that.
+        for _ in range(8 if has_fault("late answer") else 0):
+            await server.push("hello")
+            await asyncio.sleep(0.5)
         await stay_silent_if(
             "silent after message", "hang up mid answer", "stray line after message"
         )
@@ -84,6 +102,10 @@ class Handler:
 
 class Session(SMTP):
     async def push(self, status):
+        if status is odd_answer:
+            self._writer.write(loopback.orders()["fault"].removeprefix("answer ").encode() + b"\n")
+            await self._writer.drain()
+            return
         if has_fault("bad greeting") and status[:3] == "220":
             status = "554 No service"
         if has_fault("hang up at quit") and status[:3] == "221":
