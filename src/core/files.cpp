@@ -47,9 +47,8 @@ Error error_at(const QString& path, const QString& reason)
     throw error_at(path, reason);
 }
 
-/// The error's text as Qt words it for every file error it reports, in the operator's language
-/// where Qt's translation has it. The standard library's own text would be the system's in English,
-/// or on Windows in the ANSI code page.
+/// The error's text as Qt words it in the file errors that it reports. The standard library's own
+/// text would be, on Windows, the system's in the ANSI code page, which a QString takes for UTF-8.
 QString error_text(const std::error_code& error)
 {
 #ifdef Q_OS_WIN
