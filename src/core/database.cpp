@@ -118,6 +118,7 @@ Database::Database(const QString& path, IfMissing if_missing)
         throw Error(sqlite3_errstr(result));
     set_lock_wait(lock_wait);
     execute("PRAGMA secure_delete = FAST"); // or Debian's build overwrites every emptied list
+    execute(durable_commits);
 }
 
 void Database::set_lock_wait(std::chrono::milliseconds limit)

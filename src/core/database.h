@@ -55,7 +55,13 @@ private:
     mutable std::vector<LastText> m_last_texts; ///< one for each column
 };
 
-/// One connection, for one operation or job on one thread. It waits up to 5 s for a lock.
+/// Makes each commit of a connection durable before it returns, as what is written after it needs.
+/// In the rollback journal's mode a commit is the journal's removal, and only EXTRA syncs the
+/// folder after it: under FULL a power cut may bring the journal back and undo the commit.
+inline constexpr auto durable_commits = "PRAGMA synchronous = EXTRA";
+
+/// One connection, for one operation or job on one thread. It waits up to 5 s for a lock, and
+/// its commits are durable.
 class Database
 {
 public:

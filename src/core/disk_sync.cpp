@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,14 +51,21 @@ bool sync_handle(const QString& path, int flags, int (*sync)(int))
 void sync_files(const QStringList& paths)
 {
 #if defined(Q_OS_LINUX)
-    // One sync of the file system writes all the files; a sync of each would wait for the disk
-    // once a file.
+    // One sync of a file system writes all its files; a sync of each would wait for the disk
+    // once a file, and so would a sync of each folder, since the system syncs all it holds.
     QSet<QString> folders;
     for (const QString& path : paths)
         folders.insert(QFileInfo(path).absolutePath());
-    for (const QString& folder : folders) {
+    QSet<dev_t> systems;
+    for (const QString& folder : std::as_const(folders)) {
+        struct stat status = {};
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+            fail(folder);
+        if (systems.contains(status.st_dev))
+            continue;
         if (!sync_handle(folder, O_RDONLY | O_DIRECTORY, ::syncfs))
             fail(folder);
+        systems.insert(status.st_dev);
     }
 #elif defined(Q_OS_WIN)
     for (const QString& path : paths) {

@@ -14,10 +14,20 @@
 #include <QSet>
 #include <QTextCodec>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <cwchar>
+#else
+#include <cerrno>
+#include <cstdio>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <system_error>
 
 namespace velmo {
 
@@ -41,10 +51,22 @@ Error error_at(const QString& path, const QString& reason)
     throw error_at(path, reason);
 }
 
+/// The error's text as Qt words it in the file errors that it reports. The standard library's own
+/// text would be, on Windows, the system's in the ANSI code page, which a QString takes for UTF-8.
+QString error_text(const std::error_code& error)
+{
+#ifdef Q_OS_WIN
+    // The runtime reports some failures by errno, which Windows' texts do not number.
+    if (error.category() == std::generic_category())
+        return QString::fromWCharArray(_wcserror(error.value()));
+#endif
+    return qt_error_string(error.value());
+}
+
 void check(const QString& path, const std::error_code& error)
 {
     if (error)
-        fail(path, QString::fromStdString(error.message()));
+        fail(path, error_text(error));
 }
 
 std::filesystem::path native(const QString& path)
@@ -60,6 +82,39 @@ QString with_crlf(QString text)
 QString extension(const QString& name)
 {
     return exact_extension(name).toLower();
+}
+
+/// Renames a file and nothing else, replacing the destination. MinGW's std::filesystem::rename
+/// would copy a file to another volume, and could report success while the source stays.
+std::error_code rename_entry(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+#ifdef Q_OS_WIN
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return {};
+    return {int(GetLastError()), std::system_category()};
+#else
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return {};
+    return {errno, std::generic_category()};
+#endif
+}
+
+bool is_other_volume(const std::error_code& error)
+{
+#ifdef Q_OS_WIN
+    return error == std::error_code(ERROR_NOT_SAME_DEVICE, std::system_category());
+#else
+    return error == std::errc::cross_device_link;
+#endif
+}
+
+/// Why a file could not be renamed to `path`. A folder in the way is named in Qt's words, as a file
+/// saved through QSaveFile names it.
+QString rename_error_text(const QString& path, const std::error_code& error)
+{
+    if (QFileInfo(path).isDir())
+        return QSaveFile::tr("Filename refers to a directory");
+    return error_text(error);
 }
 
 using Entry = std::filesystem::directory_entry;
@@ -83,7 +138,10 @@ for_each_entry(const QString& folder,
 std::optional<QString> text_of(const std::filesystem::path& name)
 {
 #ifdef Q_OS_WIN
-    return QString::fromStdWString(name.native()); // the system's names are UTF-16 already
+    // The system's names are UTF-16 already, and are taken unit by unit: QString::fromStdWString()
+    // would drop a leading U+FEFF, and swap the bytes of a name that begins with U+FFFE.
+    const std::wstring& units = name.native();
+    return QString(reinterpret_cast<const QChar*>(units.data()), int(units.size()));
 #else
     static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
     const std::string& bytes = name.native();
@@ -125,10 +183,36 @@ bool exists_at(const QString& path)
     return std::filesystem::exists(std::filesystem::symlink_status(native(path), ignored));
 }
 
+/// The entry with the kind of what it leads to.
+DiskEntry disk_entry(const Entry& entry)
+{
+    std::error_code ignored;
+    const std::filesystem::file_status status = entry.status(ignored);
+    const EntryKind kind = std::filesystem::is_regular_file(status) ? EntryKind::File
+                           : std::filesystem::is_directory(status)  ? EntryKind::Folder
+                           : !std::filesystem::exists(status)       ? EntryKind::Missing
+                                                                    : EntryKind::Other;
+    return {entry.path(), kind, entry.is_symlink(ignored)};
+}
+
 /// The path of an entry whose name need not be text, in a folder given as text, for messages.
 QString shown_in(const QString& folder, const std::filesystem::path& name)
 {
     return QDir(folder).filePath(shown_path(name));
+}
+
+/// Whether the entry is a folder of its own, not a link to one, which may lead back up the tree.
+bool is_own_folder(const Entry& entry)
+{
+#ifdef Q_OS_WIN
+    // A junction or a directory link is a reparse point, which the runtime takes for a folder.
+    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+           && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    std::error_code ignored;
+    return entry.is_directory(ignored) && !entry.is_symlink(ignored);
+#endif
 }
 
 } // namespace
@@ -207,21 +291,28 @@ void StagedFiles::add(const QString& path, const QByteArray& bytes)
     }
 }
 
-void StagedFiles::place()
+void StagedFiles::sync(std::initializer_list<StagedFiles*> groups)
 {
     QStringList staged;
-    for (std::size_t index = m_placed; index < m_files.size(); ++index)
-        staged << m_files[index].staged;
+    for (const StagedFiles* group : groups) {
+        for (std::size_t index = group->m_synced; index < group->m_files.size(); ++index)
+            staged << group->m_files[index].staged;
+    }
     sync_files(staged);
+    for (StagedFiles* group : groups)
+        group->m_synced = group->m_files.size();
+}
+
+void StagedFiles::place(std::size_t count)
+{
+    sync({this});
 
     QSet<QString> folders;
     std::optional<Error> failure;
-    for (; m_placed < m_files.size(); ++m_placed) {
+    for (; m_placed < std::min(count, m_files.size()); ++m_placed) {
         const File& file = m_files[m_placed];
-        std::error_code error;
-        std::filesystem::rename(native(file.staged), native(file.path), error);
-        if (error) {
-            failure = error_at(file.path, QString::fromStdString(error.message()));
+        if (const std::error_code error = rename_entry(native(file.staged), native(file.path))) {
+            failure = error_at(file.path, rename_error_text(file.path, error));
             break;
         }
         folders.insert(QFileInfo(file.path).absolutePath());
@@ -279,12 +370,10 @@ void create_missing_folders(const QStringList& paths)
 
 void move_file(const QString& from, const QString& to)
 {
-    std::error_code error;
-    std::filesystem::rename(native(from), native(to), error);
+    const std::error_code error = rename_entry(native(from), native(to));
     if (error == std::errc::no_such_file_or_directory && !exists_at(from))
-        throw FileGone(from,
-                       error_at(from + " → " + to, QString::fromStdString(error.message())).text());
-    if (error == std::errc::cross_device_link) { // a working folder may be a link to a share
+        throw FileGone(from, error_at(from + " → " + to, error_text(error)).text());
+    if (is_other_volume(error)) { // a working folder may be a link to a share
         write_bytes(to, read_bytes(from));
         remove_file(from);
     } else {
@@ -331,7 +420,7 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
     std::vector<PassedBy> passed;
     std::error_code ignored;
     for_each_entry(root_dir, [&](const Entry& entry, const std::filesystem::path& name) {
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+        if (is_own_folder(entry)) {
             if (auto text = text_of(name))
                 subfolders << *text;
             else if (passed_by)
@@ -379,13 +468,7 @@ std::vector<DiskEntry> list_entries(const std::filesystem::path& folder, const Q
     const auto take = [&](const Entry& entry, const std::filesystem::path& name) {
         if (!name.native().starts_with(wanted))
             return;
-        std::error_code ignored;
-        const std::filesystem::file_status status = entry.status(ignored);
-        const EntryKind kind = std::filesystem::is_regular_file(status) ? EntryKind::File
-                               : std::filesystem::is_directory(status)  ? EntryKind::Folder
-                               : !std::filesystem::exists(status)       ? EntryKind::Missing
-                                                                        : EntryKind::Other;
-        entries.push_back({entry.path(), kind, entry.is_symlink(ignored)});
+        entries.push_back(disk_entry(entry));
     };
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,16 @@ public:
     /// Writes the file beside `path`.
     void add(const QString& path, const QByteArray& bytes);
 
-    /// Puts the files added in place. When it throws, placed() tells how far it came.
-    void place();
+    /// Makes the contents of the files added to all `groups` durable at once, at one sync for each
+    /// file system that they are on, so that placing them later waits for no more than their
+    /// folders.
+    static void sync(std::initializer_list<StagedFiles*> groups);
+
+    /// Puts the first `count` of the files added in place, syncing first what sync() has not; the
+    /// others stay staged. When it throws, placed() tells how far it came.
+    void place(std::size_t count);
+    /// Puts all the files added in place.
+    void place() { place(m_files.size()); }
 
     /// How many of the files, from the first on, are under their names.
     std::size_t placed() const { return m_placed; }
@@ -58,6 +67,7 @@ private:
     };
 
     std::vector<File> m_files;
+    std::size_t m_synced = 0;
     std::size_t m_placed = 0;
     std::size_t m_durable = 0;
 };

@@ -1,9 +1,14 @@
 #include "core/files.h"
 #include "support/testing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
+
+#include <functional>
 
 namespace velmo {
 namespace {
@@ -144,6 +149,36 @@ TEST(Files, StagedFilesStopAtTheFirstThatCannotBePlaced)
                     HasText(QDir::toNativeSeparators("missing/5.xml")));
     }
     EXPECT_THAT(names_in("a"), testing::ElementsAre("1.xml"));
+}
+
+TEST(Files, FileErrorsAreWordedAsQtWordsThem)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QLibraryInfo::location(QLibraryInfo::TranslationsPath)
+                                + "/qtbase_zh_CN.qm"));
+    QCoreApplication::installTranslator(&translator);
+    // A folder in the file's way, in the operator's language, as a save through Qt tells it.
+    const QString folder_in_the_way =
+        translator.translate("QSaveFile", "Filename refers to a directory");
+    ASSERT_FALSE(folder_in_the_way.isEmpty());
+    QFile missing_file("missing");
+    ASSERT_FALSE(missing_file.open(QIODevice::ReadOnly));
+    const QString missing = missing_file.errorString();
+
+    ensure_folder("a/2.xml");
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[] {
+             StagedFiles files;
+             files.add("a/2.xml", "2");
+             files.place();
+         },
+         folder_in_the_way + ": " + QDir::toNativeSeparators("a/2.xml")},
+        {[] { list_folder("missing"); }, missing + ": missing"},
+        {[] { move_file("missing", "b.xml"); }, missing + ": missing → b.xml"},
+    };
+    for (const auto& [action, message] : cases)
+        EXPECT_EQ(error_of(action), message);
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(Files, NamesLoseWhatWindowsOrGbkCannotHold)

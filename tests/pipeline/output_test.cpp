@@ -7,6 +7,7 @@
 #include "pipeline/totals.h"
 #include "support/goods_lists.h"
 #include "support/line_text.h"
+#include "support/system_calls.h"
 #include "support/testing.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -341,6 +343,99 @@ TEST_F(Output, APaperSerialIsKeptBeforeItsFileLeaves)
         disk.resize(64);
         generate();
         EXPECT_EQ(names_in("导入文件"), next_run);
+    }
+}
+
+TEST_F(Output, ARunWaitsForTheDiskOnceForEachFileSystem)
+{
+    const QString a = "2603041506070000001-甲.xml", b = "2603041506070000002-甲.xml";
+    const auto renames = [&](const QString& folder) {
+        return QStringList{"rename " + folder + '/' + a, "rename " + folder + '/' + b,
+                           "sync " + folder};
+    };
+    const QString paper_history = "历史单张发票数据", electronic_history = "历史单张电子发票数据";
+    const struct
+    {
+        InvoiceKind kind;
+        bool has_own_disk; // 导入文件 on a file system of its own
+        QStringList after_syncfs;
+    } cases[] = {
+        // A copy is in place before its file appears, and a request's row before its file.
+        {InvoiceKind::Paper, false, renames(paper_history) + renames("导入文件")},
+        {InvoiceKind::Electronic, false, renames("导入文件") + renames(electronic_history)},
+        {InvoiceKind::Paper, true, renames(paper_history) + renames("导入文件")},
+    };
+    fill("je=1 | djh=2 je=1");
+    for (const auto& [kind, has_own_disk, after_syncfs] : cases) {
+        SCOPED_TRACE(has_own_disk ? "导入文件 on a disk of its own" : "one disk");
+        settings.kplx = kind;
+        for (const QString folder : {"导入文件", "历史单张发票数据", "历史单张电子发票数据"})
+            QDir(folder).removeRecursively();
+        Database().execute("DELETE FROM invoice");
+        std::optional<SmallDisk> disk;
+        if (has_own_disk) {
+            disk.emplace("导入文件", 64);
+            if (!disk->is_mounted())
+                GTEST_SKIP() << "this system lets no test mount a file system: " << disk->refusal();
+        }
+
+        const SystemCalls system;
+        generate();
+        QStringList calls = system.without_file_syncs();
+        // A commit, the journal's removal, is synced before any file goes: the requests' rows.
+        const qsizetype commit = calls.lastIndexOf("unlink data.db-journal");
+        if (kind == InvoiceKind::Electronic) {
+            ASSERT_GE(commit, 0) << calls.join('\n').toStdString();
+        }
+        if (commit >= 0) {
+            EXPECT_EQ(calls.value(commit + 1), "sync .");
+            calls = calls.mid(commit + 2);
+        }
+        const QStringList syncfs = calls.filter(QRegularExpression("^syncfs "));
+        EXPECT_EQ(syncfs.size(), has_own_disk ? 2 : 1) << calls.join('\n').toStdString();
+        EXPECT_EQ(calls.mid(syncfs.size()), after_syncfs) << calls.join('\n').toStdString();
+    }
+}
+
+TEST_F(Output, AFolderThatTheDiskDoesNotConfirmKeepsItsFilesAndCopies)
+{
+    const QStringList both = {"2603041506070000001-甲.xml", "2603041506070000002-甲.xml"};
+    const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
+    const struct
+    {
+        InvoiceKind kind;
+        const char* failing; // the folder whose sync fails
+        const char* message;
+        QStringList out, copies;
+        qint64 requests;
+    } cases[] = {
+        {InvoiceKind::Paper, "导入文件", "全部xml文件已在“导入文件”中，但磁盘未确认已写入，原因：",
+         both, both, 0},
+        {InvoiceKind::Electronic, "导入文件",
+         "全部xml文件已在“导入文件”中，但磁盘未确认已写入，原因：", both, both, 2},
+        // A copy that the disk did not confirm lets no file go out.
+        {InvoiceKind::Paper, "历史单张发票数据", "", {}, both, 0},
+    };
+    fill("je=1 | djh=2 je=1");
+    for (const auto& [kind, failing, message, out, copies, requests] : cases) {
+        SCOPED_TRACE(failing);
+        settings.kplx = kind;
+        const QString history =
+            kind == InvoiceKind::Paper ? "历史单张发票数据" : "历史单张电子发票数据";
+        for (const QString folder : {"导入文件", "历史单张发票数据", "历史单张电子发票数据"})
+            QDir(folder).removeRecursively();
+        Database().execute("DELETE FROM invoice");
+        ensure_folder("导入文件");
+        ensure_folder(history);
+
+        SystemCalls system;
+        system.fail_syncs_of(failing, EIO);
+        const QString text = error_of([&] { generate(); });
+        EXPECT_THAT(text, HasText(message + reason + ": " + full_path(failing)));
+        EXPECT_THAT(text, testing::Not(HasText("未生成")));
+        EXPECT_EQ(names_in("导入文件"), out);
+        EXPECT_EQ(names_in(history), copies);
+        EXPECT_EQ(Database().count("SELECT COUNT(*) FROM invoice"), requests);
     }
 }
 

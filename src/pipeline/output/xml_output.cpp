@@ -302,88 +302,122 @@ void keep_copy(const QDir& history, const QString& name, const QByteArray& conte
 
 using PathOf = std::function<std::optional<QString>(const ImportFile&)>;
 
-/// Writes the first `count` files at once, each where `path_of` says, and returns how many of them,
-/// from the first on, are in place; one without a path needs no place. Where that is fewer, or a
-/// sync failed, `failure` says why. With `durable`, only files that are sure to outlast a power
-/// failure count.
-std::size_t put_in_place(const std::vector<ImportFile>& files, std::size_t count,
-                         const PathOf& path_of, bool durable, std::optional<Error>& failure)
+/// The first of the run's files staged, each where a PathOf says; one without a path needs no
+/// place.
+class Staging
 {
-    StagedFiles staged;
-    std::vector<std::size_t> staged_files; // the file of each one staged
-    std::size_t ready = 0;
-    try {
-        for (; ready < count; ++ready) {
-            if (const std::optional<QString> path = path_of(files[ready])) {
-                staged.add(*path, files[ready].content);
-                staged_files.push_back(ready);
+public:
+    /// Stages the first `count` files. Where fewer are staged, `failure` says why.
+    Staging(const std::vector<ImportFile>& files, std::size_t count, const PathOf& path_of,
+            std::optional<Error>& failure)
+    {
+        try {
+            for (; m_ready < count; ++m_ready) {
+                if (const std::optional<QString> path = path_of(files[m_ready])) {
+                    m_staged.add(*path, files[m_ready].content);
+                    m_file_of.push_back(m_ready);
+                }
             }
+        } catch (const Error& error) {
+            failure = error;
         }
-    } catch (const Error& error) {
-        failure = error;
     }
-    try {
-        staged.place();
-    } catch (const Error& error) {
-        failure = error;
-        if (const std::size_t done = durable ? staged.durable() : staged.placed();
-            done < staged_files.size())
-            ready = staged_files[done];
+
+    /// How many of the run's files, from the first on, are staged.
+    std::size_t ready() const { return m_ready; }
+
+    StagedFiles& staged() { return m_staged; }
+
+    /// Puts the staged files of the first `count` in place, and returns how many of the run's
+    /// files, from the first on, are in place. Where that is fewer, or a sync failed, `failure`
+    /// says why. With `durable`, only files that are sure to outlast a power failure count.
+    std::size_t place(std::size_t count, bool durable, std::optional<Error>& failure)
+    {
+        count = std::min(count, m_ready);
+        const auto staged =
+            std::size_t(std::ranges::lower_bound(m_file_of, count) - m_file_of.begin());
+        try {
+            m_staged.place(staged);
+        } catch (const Error& error) {
+            failure = error;
+            if (const std::size_t done = durable ? m_staged.durable() : m_staged.placed();
+                done < staged)
+                return m_file_of[done];
+        }
+        return count;
     }
-    return ready;
+
+private:
+    StagedFiles m_staged;
+    std::vector<std::size_t> m_file_of; // the run's file of each one staged
+    std::size_t m_ready = 0;
+};
+
+Refusal history_failure(const Error& error)
+{
+    // Taken for a failed run, it would be repeated, and every invoice issued twice.
+    return Refusal("xml文件已在“导入文件”中，请勿重复生成。\n历史副本保存失败："
+                   + shown_text(error));
 }
 
-/// Puts the files into 导入文件. A paper invoice has no record of its serial but the history copy,
-/// so the copies go first, as the requests' rows did; a copy whose file never went out only uses a
-/// serial. A failure part-way leaves the files before the first that failed.
-void write_import_files(Database& database, const QDir& history,
-                        const std::vector<ImportFile>& files, InvoiceKind kind)
+/// Puts the files into 导入文件 and their copies into the history folder, all staged first and
+/// synced at once. A paper invoice has no record of its serial but the history copy, so the copies
+/// go first, as the requests' rows did; a copy whose file never went out only uses a serial. A
+/// request's copy comes from memory after the files, which the issuing program may take at once. A
+/// failure part-way leaves the files before the first that failed. Where every file is in place but
+/// the disk did not confirm 导入文件, returns why.
+std::optional<Error> write_import_files(Database& database, const QDir& history,
+                                        const std::vector<ImportFile>& files, InvoiceKind kind)
 {
-    std::optional<Error> failure;
-    std::size_t ready = files.size();
-    if (kind != InvoiceKind::Electronic) {
-        ready = put_in_place(
-            files, ready,
-            [&](const ImportFile& file) { return copy_path(history, file.name, file.content); },
-            true, failure);
-    }
     const QDir imports(paths::imports);
-    const std::size_t out = put_in_place(
-        files, ready,
-        [&](const ImportFile& file) { return std::optional(imports.filePath(file.name)); }, false,
-        failure);
-    if (!failure)
-        return;
+    const PathOf import_path = [&](const ImportFile& file) {
+        return std::optional(imports.filePath(file.name));
+    };
+    const PathOf copy_path_of = [&](const ImportFile& file) {
+        return copy_path(history, file.name, file.content);
+    };
+    const bool is_paper = kind != InvoiceKind::Electronic;
+    std::optional<Error> failure;
+    std::optional<Error> copy_failure;
+    Staging first(files, files.size(), is_paper ? copy_path_of : import_path, failure);
+    Staging second(files, first.ready(), is_paper ? import_path : copy_path_of,
+                   is_paper ? failure : copy_failure);
+    Staging& copies = is_paper ? first : second;
+    Staging& out_files = is_paper ? second : first;
 
-    if (out < files.size()) { // forget the requests that will not be made
+    std::size_t out = 0;
+    try {
+        StagedFiles::sync({&first.staged(), &second.staged()});
+        out = is_paper ? out_files.place(copies.place(files.size(), true, failure), false, failure)
+                       : out_files.place(files.size(), false, failure);
+    } catch (const Error& error) {
+        failure = error;
+    }
+    if (out < files.size()) {
+        // forget the requests that will not be made
         database.execute("DELETE FROM invoice WHERE id BETWEEN ? AND ?",
                          {files[out].invoice_id, files.back().invoice_id});
+        if (out == 0)
+            throw *failure;
+        QStringList names;
+        for (std::size_t index = 0; index < out; ++index)
+            names << files[index].name;
+        // The issuing program may take these; made again, they would be issued twice.
+        throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
+                              "%1\n其余单据未生成，原因：%2\n"
+                              "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
+                          .arg(names.join('\n'), shown_text(*failure)));
     }
-    if (out == 0)
-        throw *failure;
-    QStringList names;
-    for (std::size_t index = 0; index < out; ++index)
-        names << files[index].name;
-    // The issuing program may take these; made again, they would be issued twice.
-    throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
-                          "%1\n其余单据未生成，原因：%2\n"
-                          "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
-                      .arg(names.join('\n'), shown_text(*failure)));
+    if (!is_paper)
+        copies.place(files.size(), true, copy_failure);
+    if (copy_failure)
+        throw history_failure(*copy_failure);
+    return failure;
 }
 
-/// Copies what is left of 导入文件 to the history folder: the requests, and the files that are not
-/// this run's.
-void write_history(const QDir& history, const std::vector<ImportFile>& files, InvoiceKind kind)
+/// Copies what is left of 导入文件 to the history folder: the files that are not this run's.
+void write_history(const QDir& history, const std::vector<ImportFile>& files)
 try {
-    if (kind == InvoiceKind::Electronic) { // from memory: the issuing program may have taken them
-        std::optional<Error> failure;
-        put_in_place(
-            files, files.size(),
-            [&](const ImportFile& file) { return copy_path(history, file.name, file.content); },
-            true, failure);
-        if (failure)
-            throw *failure;
-    }
     QSet<QString> written;
     for (const ImportFile& file : files)
         written.insert(file.name);
@@ -393,9 +427,7 @@ try {
             keep_copy(history, name, read_bytes(path));
     }
 } catch (const Error& error) {
-    // Taken for a failed run, it would be repeated, and every invoice issued twice.
-    throw Refusal("xml文件已在“导入文件”中，请勿重复生成。\n历史副本保存失败："
-                  + shown_text(error));
+    throw history_failure(error);
 }
 
 QString summary(const Totals& totals, const InvoiceRows& rows, const Settings& settings)
@@ -424,8 +456,15 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     for (const QString folder : {paths::paper_history, paths::electronic_history})
         remove_staged_files(folder);
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
-    write_import_files(database, history_dir, files, settings.kplx);
-    write_history(history_dir, files, settings.kplx);
+    const std::optional<Error> unconfirmed =
+        write_import_files(database, history_dir, files, settings.kplx);
+    write_history(history_dir, files);
+    if (unconfirmed) {
+        // Made again, they would be issued twice.
+        throw Refusal(QString("全部xml文件已在“导入文件”中，但磁盘未确认已写入，原因：%1\n"
+                              "请勿重复生成。")
+                          .arg(shown_text(*unconfirmed)));
+    }
     return summary(totals, rows, settings);
 }
 
