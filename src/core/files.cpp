@@ -430,9 +430,8 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
             const auto text = text_of(name);
             if (is_file && text && ext_list.contains(extension(*text)))
                 names << *text;
-            else if (passed_by && is_of_kind(name) && (is_file || !entry.exists(ignored)))
-                passed.push_back(
-                    {shown_in(root_dir, name), text ? missing_reason : not_text_reason});
+            else if (passed_by && is_of_kind(name) && !(is_file && text))
+                passed.push_back({shown_in(root_dir, name), reason_to_pass_by(disk_entry(entry))});
         }
     });
     names.sort();

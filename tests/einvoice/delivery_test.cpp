@@ -199,6 +199,7 @@ TEST_F(Delivery, AFileThatCannotBeReadOrIsGoneIsPassedByAndNamed)
         SampleInvoice(number, "甲").issue("a@example.com");
     const std::string foreign = "回写文件/0\xB7\xA2_kp.xml"; // GBK, as a Windows program writes
     create_file_named(QByteArray::fromStdString(foreign));
+    std::filesystem::create_directory_symlink(".", "回写文件/链接_kp.xml"); // leads back up
     const QByteArray request = read_bytes(first.request_path);
     HttpServer::Reply removing = pdf_reply("%PDF");
     removing.removed_file = QDir::current().absoluteFilePath(first.request_path);
@@ -209,6 +210,7 @@ TEST_F(Delivery, AFileThatCannotBeReadOrIsGoneIsPassedByAndNamed)
     EXPECT_THAT(names_in("历史回写文件"), SizeIs(2));
     EXPECT_TRUE(std::filesystem::is_regular_file(foreign));
     const QStringList passed_by = {"文件名不是 UTF-8，已跳过：回写文件/0\\xb7\\xa2_kp.xml",
+                                   "这是文件夹，不是文件，已跳过：回写文件/链接_kp.xml",
                                    "文件已不存在，已跳过：" + first.request_path};
     EXPECT_EQ(logged("日志/下载日志.txt"), passed_by);
     EXPECT_THAT(lines, testing::IsSupersetOf(passed_by));
@@ -218,8 +220,9 @@ TEST_F(Delivery, AFileThatCannotBeReadOrIsGoneIsPassedByAndNamed)
     EXPECT_EQ(download(), completed);
     EXPECT_THAT(mail_server.mails(), SizeIs(3));
     EXPECT_THAT(names_in("回写文件"), IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_symlink("回写文件/链接_kp.xml"));
     EXPECT_THAT(mail_states(), testing::Each(QString("1|邮件发送成功")));
-    EXPECT_EQ(logged("日志/下载日志.txt").last(), passed_by.first());
+    EXPECT_EQ(logged("日志/下载日志.txt").mid(3), passed_by.mid(0, 2));
 }
 
 TEST_F(Delivery, AResultThatIsGoneIsNoFailedIssue)
