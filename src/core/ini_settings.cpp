@@ -114,21 +114,44 @@ struct Layout
     std::array<int, std::size(ini_keys)> key_lines{};
 };
 
+/// The first line that holds each key's `name=`, as its own line or inside another; 0 for none.
+using Mentions = std::array<int, std::size(ini_keys)>;
+
+void note_mentions(Mentions& mentions, QStringView line, int number)
+{
+    for (std::size_t key = 0; key < std::size(ini_keys); ++key) {
+        if (!mentions[key] && holds_key(line, ini_keys[key].name))
+            mentions[key] = number;
+    }
+}
+
+/// A key's line joined to another must not make way for its default, which would cost every saved
+/// password where it is the cipher key. Refuses the first such line.
+void refuse_joined_keys(const Layout& layout, const Mentions& mentions)
+{
+    std::optional<std::size_t> joined;
+    for (std::size_t key = 0; key < std::size(ini_keys); ++key) {
+        if (!layout.key_lines[key] && mentions[key]
+            && (!joined || mentions[key] < mentions[*joined]))
+            joined = key;
+    }
+    if (joined)
+        refuse_line(mentions[*joined],
+                    QString("含有 %1，但不是它的设置").arg(ini_keys[*joined].name));
+}
+
 /// Reads `text` into `settings`, refusing any line that is not blank, a comment, a group or a
 /// known key in its group. Names are compared without regard to case; a value is literal.
 Layout read_lines(const QString& text, IniSettings& settings)
 {
     Layout layout;
-    std::array<int, std::size(ini_keys)> mentions{}; ///< the first line that holds `name=`
+    Mentions mentions{};
     std::optional<std::size_t> group;
     const QStringList lines = text.split('\n');
     for (int index = 0; index < lines.size(); ++index) {
         const int number = index + 1;
         const QString line = lines[index].trimmed();
-        for (std::size_t key = 0; key < std::size(ini_keys); ++key) {
-            if (!mentions[key] && holds_key(line, ini_keys[key].name))
-                mentions[key] = number;
-        }
+        note_mentions(mentions, line, number);
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
         if (line.startsWith('[') && line.endsWith(']')) {
@@ -166,17 +189,7 @@ Layout read_lines(const QString& text, IniSettings& settings)
             refuse_line(number, QString("的 %1 不是16个字母或数字").arg(name));
         settings.*key->value = value;
     }
-    // A key's line joined to another must not make way for its default, which would cost every
-    // saved password where it is the cipher key.
-    std::optional<std::size_t> joined;
-    for (std::size_t key = 0; key < std::size(ini_keys); ++key) {
-        if (!layout.key_lines[key] && mentions[key]
-            && (!joined || mentions[key] < mentions[*joined]))
-            joined = key;
-    }
-    if (joined)
-        refuse_line(mentions[*joined],
-                    QString("含有 %1，但不是它的设置").arg(ini_keys[*joined].name));
+    refuse_joined_keys(layout, mentions);
     return layout;
 }
 
