@@ -326,7 +326,12 @@ void StagedFiles::place(std::size_t count)
 
 bool is_staged_name(const QString& name)
 {
-    return name.endsWith(staged_suffix);
+    return is_staged_name(native(name));
+}
+
+bool is_staged_name(const std::filesystem::path& name)
+{
+    return ends_with_ascii(name, staged_suffix);
 }
 
 QString with_line_feeds(QString text)
@@ -455,27 +460,44 @@ std::filesystem::path disk_path(const QString& path)
     return native(path);
 }
 
+namespace {
+
+std::vector<DiskEntry> entries_of(const std::filesystem::path& folder, const NameFilter& wanted)
+{
+    std::vector<DiskEntry> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (wanted(entry->path().filename()))
+            entries.push_back(disk_entry(*entry));
+    }
+    check(shown_path(folder), error);
+    std::ranges::sort(entries, {}, [](const DiskEntry& entry) { return entry.path.native(); });
+    return entries;
+}
+
+NameFilter beginning_with(const QString& prefix)
+{
+    return [wanted = native(prefix).native()](const std::filesystem::path& name) {
+        return name.native().starts_with(wanted);
+    };
+}
+
+} // namespace
+
+std::vector<DiskEntry> list_entries(const QString& folder, const NameFilter& wanted)
+{
+    return entries_of(native(folder), wanted);
+}
+
 std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix)
 {
-    return list_entries(native(folder), prefix);
+    return entries_of(native(folder), beginning_with(prefix));
 }
 
 std::vector<DiskEntry> list_entries(const std::filesystem::path& folder, const QString& prefix)
 {
-    const auto wanted = native(prefix).native();
-    std::vector<DiskEntry> entries;
-    const auto take = [&](const Entry& entry, const std::filesystem::path& name) {
-        if (!name.native().starts_with(wanted))
-            return;
-        entries.push_back(disk_entry(entry));
-    };
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error))
-        take(*entry, entry->path().filename());
-    check(shown_path(folder), error);
-    std::ranges::sort(entries, {}, [](const DiskEntry& entry) { return entry.path.native(); });
-    return entries;
+    return entries_of(folder, beginning_with(prefix));
 }
 
 QString reason_to_pass_by(const DiskEntry& entry)
@@ -573,16 +595,13 @@ void remove_entry(const std::filesystem::path& path)
     check(shown_path(path), error);
 }
 
-void remove_staged_files(const QString& folder, Depth depth)
+void remove_staged_files(const QString& folder)
 {
     std::error_code error;
     std::error_code ignored;
     for (std::filesystem::recursive_directory_iterator entry(native(folder), error), end;
          !error && entry != end; entry.increment(error)) {
-        if (depth == Depth::Folder)
-            entry.disable_recursion_pending();
-        if (ends_with_ascii(entry->path().filename(), staged_suffix)
-            && !entry->is_directory(ignored))
+        if (is_staged_name(entry->path().filename()) && !entry->is_directory(ignored))
             std::filesystem::remove(entry->path(), ignored);
     }
 }

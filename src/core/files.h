@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,7 @@ private:
 
 /// Whether a file of that name is one that StagedFiles wrote, and never placed.
 bool is_staged_name(const QString& name);
+bool is_staged_name(const std::filesystem::path& name);
 
 /// `text` with "\n" for every CR LF and every lone CR.
 QString with_line_feeds(QString text);
@@ -156,7 +158,12 @@ struct DiskEntry
 /// The path as the file system takes it.
 std::filesystem::path disk_path(const QString& path);
 
-/// The entries of a folder whose names begin with `prefix`, in the order of their bytes.
+/// Whether an entry of that name is to be listed.
+using NameFilter = std::function<bool(const std::filesystem::path& name)>;
+
+/// The entries of a folder whose names begin with `prefix`, or that `wanted` takes, in the order of
+/// their bytes. A large folder costs little when few names are taken.
+std::vector<DiskEntry> list_entries(const QString& folder, const NameFilter& wanted);
 std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix = {});
 std::vector<DiskEntry> list_entries(const std::filesystem::path& folder,
                                     const QString& prefix = {});
@@ -186,10 +193,9 @@ void move_entry(const std::filesystem::path& from, const std::filesystem::path& 
 /// Removes an entry that is no folder, a link itself and not what it leads to.
 void remove_entry(const std::filesystem::path& path);
 
-/// Removes what StagedFiles left in a folder, and with `Subfolders` in those below it, as far as
-/// it can: such a file is never in anybody's way.
-enum class Depth { Folder, Subfolders };
-void remove_staged_files(const QString& folder, Depth depth = Depth::Folder);
+/// Removes what StagedFiles left in a folder and those below it, as far as it can: such a file is
+/// never in anybody's way.
+void remove_staged_files(const QString& folder);
 
 /// Equal for two names that Windows, where the issuing programs run, takes for one file: it
 /// ignores case, one UTF-16 unit at a time.

@@ -112,7 +112,7 @@ TEST(Files, StagedFilesAppearUnderTheirNamesOnlyWhenPlaced)
     EXPECT_THAT(names_in("a"), testing::ElementsAre("1.xml", "2.xml"));
     EXPECT_THAT(names_in("b"), testing::ElementsAre("3.xml"));
     EXPECT_EQ(read_bytes("a/1.xml") + read_bytes("a/2.xml") + read_bytes("b/3.xml"), "onetwo");
-    EXPECT_FALSE(is_staged_name("1.xml"));
+    EXPECT_FALSE(is_staged_name(QString("1.xml")));
 
     // Two at once never meet, and the one placed last stays.
     {

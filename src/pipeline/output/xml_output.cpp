@@ -62,7 +62,7 @@ void remove_old_files_under(const std::filesystem::path& folder)
 
 void remove_old_import_files()
 {
-    remove_staged_files(paths::imports, Depth::Subfolders);
+    remove_staged_files(paths::imports);
     try {
         remove_old_files_under(disk_path(paths::imports));
     } catch (const Error&) {
@@ -166,7 +166,8 @@ qint64 record_request(Database& database, Statement& insert, const QString& seri
 
 /// The history copies of both kinds that a run's serials can meet. Those are the copies of the
 /// stamp's hour: each folder is read once for each hour that the stamp walks into, keeping only the
-/// names of that hour, whose digits are the same in any case.
+/// names of that hour, whose digits are the same in any case. The first reading also finds what a
+/// killed run staged there, of any stamp, which holds its serial until remove_staged().
 class HistoryCopies
 {
 public:
@@ -174,14 +175,7 @@ public:
     QStringList of_second(const QString& djh_time)
     {
         if (const QString hour = djh_time.left(8); hour != m_hour) {
-            m_names.clear();
-            // Every name counts, whatever bytes follow its stamp.
-            for (const QString folder : {paths::paper_history, paths::electronic_history}) {
-                if (QFileInfo(folder).isDir()) {
-                    for (const DiskEntry& entry : list_entries(folder, hour))
-                        m_names << leading_text(entry.name());
-                }
-            }
+            read_hour(hour);
             m_hour = hour;
         }
         QStringList names;
@@ -193,9 +187,40 @@ public:
         return names;
     }
 
+    /// Removes the staged files that the first reading found, as far as it can: such a file is in
+    /// nobody's way.
+    void remove_staged() const
+    {
+        std::error_code ignored;
+        for (const std::filesystem::path& path : m_staged)
+            std::filesystem::remove(path, ignored);
+    }
+
 private:
+    void read_hour(const QString& hour)
+    {
+        const bool is_first = m_hour.isEmpty();
+        const auto of_hour = disk_path(hour).native();
+        const auto is_wanted = [&](const std::filesystem::path& name) {
+            return name.native().starts_with(of_hour) || (is_first && is_staged_name(name));
+        };
+        m_names.clear();
+        for (const QString folder : {paths::paper_history, paths::electronic_history}) {
+            if (!QFileInfo(folder).isDir())
+                continue;
+            for (const DiskEntry& entry : list_entries(folder, is_wanted)) {
+                const std::filesystem::path name = entry.name();
+                if (name.native().starts_with(of_hour)) // whatever bytes follow its stamp
+                    m_names << leading_text(name);
+                if (is_first && is_staged_name(name) && entry.kind != EntryKind::Folder)
+                    m_staged.push_back(entry.path);
+            }
+        }
+    }
+
     QString m_hour;
     QStringList m_names;
+    std::vector<std::filesystem::path> m_staged;
 };
 
 bool names_a_copy(const QStringList& sorted_names, const QString& serial)
@@ -222,9 +247,9 @@ QSet<QString> requests_of(Database& database, const QString& djh_time)
 /// The run's stamp: the clock's second, or the first after it that gives no serial in use, so that
 /// two runs in one second, or after the clock was set back, share no serial, file or copy. A serial
 /// is in use once a request row or a history copy bears it.
-QString djh_time_for(Database& database, const InvoiceRows& rows, const QDateTime& now)
+QString djh_time_for(Database& database, const InvoiceRows& rows, const QDateTime& now,
+                     HistoryCopies& history)
 {
-    HistoryCopies history;
     for (QDateTime second = now;; second = second.addSecs(1)) {
         const QString djh_time = QLocale::c().toString(second, "yyMMddHHmmss");
         const QSet<QString> used = requests_of(database, djh_time);
@@ -451,10 +476,9 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     auto [database, listed] = open_list_removing_old_files();
     const InvoiceRows rows = checked_list(database, std::move(listed), settings);
     const Totals totals = totals_of(rows, settings.djlx);
-    const QString djh_time = djh_time_for(database, rows, now);
-    // What a killed run staged held its serial until now.
-    for (const QString folder : {paths::paper_history, paths::electronic_history})
-        remove_staged_files(folder);
+    HistoryCopies history;
+    const QString djh_time = djh_time_for(database, rows, now, history);
+    history.remove_staged(); // what a killed run staged held its serial until now
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
     const std::optional<Error> unconfirmed =
         write_import_files(database, history_dir, files, settings.kplx);
