@@ -580,9 +580,7 @@ void move_entry(const std::filesystem::path& from, const std::filesystem::path& 
     const auto to_text = text_of(to);
     if (from_text && to_text)
         return move_file(*from_text, *to_text);
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    check(shown_path(from) + " → " + shown_path(to), error);
+    check(shown_path(from) + " → " + shown_path(to), rename_entry(from, to));
 }
 
 void remove_entry(const std::filesystem::path& path)
