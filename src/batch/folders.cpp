@@ -59,7 +59,7 @@ void delete_files_under(const std::filesystem::path& folder, const Log& log)
     }
     std::vector<std::filesystem::path> subfolders;
     for (const DiskEntry& entry : entries) {
-        if (entry.kind == EntryKind::Folder && !entry.is_link) {
+        if (entry.is_own_folder) {
             subfolders.push_back(entry.path);
         } else {
             log("正在删除：" + shown_path(entry.name()));

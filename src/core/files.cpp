@@ -183,24 +183,6 @@ bool exists_at(const QString& path)
     return std::filesystem::exists(std::filesystem::symlink_status(native(path), ignored));
 }
 
-/// The entry with the kind of what it leads to.
-DiskEntry disk_entry(const Entry& entry)
-{
-    std::error_code ignored;
-    const std::filesystem::file_status status = entry.status(ignored);
-    const EntryKind kind = std::filesystem::is_regular_file(status) ? EntryKind::File
-                           : std::filesystem::is_directory(status)  ? EntryKind::Folder
-                           : !std::filesystem::exists(status)       ? EntryKind::Missing
-                                                                    : EntryKind::Other;
-    return {entry.path(), kind, entry.is_symlink(ignored)};
-}
-
-/// The path of an entry whose name need not be text, in a folder given as text, for messages.
-QString shown_in(const QString& folder, const std::filesystem::path& name)
-{
-    return QDir(folder).filePath(shown_path(name));
-}
-
 /// Whether the entry is a folder of its own, not a link to one, which may lead back up the tree.
 bool is_own_folder(const Entry& entry)
 {
@@ -213,6 +195,24 @@ bool is_own_folder(const Entry& entry)
     std::error_code ignored;
     return entry.is_directory(ignored) && !entry.is_symlink(ignored);
 #endif
+}
+
+/// The entry with the kind of what it leads to.
+DiskEntry disk_entry(const Entry& entry)
+{
+    std::error_code ignored;
+    const std::filesystem::file_status status = entry.status(ignored);
+    const EntryKind kind = std::filesystem::is_regular_file(status) ? EntryKind::File
+                           : std::filesystem::is_directory(status)  ? EntryKind::Folder
+                           : !std::filesystem::exists(status)       ? EntryKind::Missing
+                                                                    : EntryKind::Other;
+    return {entry.path(), kind, is_own_folder(entry)};
+}
+
+/// The path of an entry whose name need not be text, in a folder given as text, for messages.
+QString shown_in(const QString& folder, const std::filesystem::path& name)
+{
+    return QDir(folder).filePath(shown_path(name));
 }
 
 } // namespace

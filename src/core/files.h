@@ -150,7 +150,7 @@ struct DiskEntry
 {
     std::filesystem::path path; ///< the folder's path joined with the entry's name
     EntryKind kind = EntryKind::Other;
-    bool is_link = false;
+    bool is_own_folder = false; ///< a folder, and no link to one, which may lead back up the tree
 
     std::filesystem::path name() const { return path.filename(); }
 };

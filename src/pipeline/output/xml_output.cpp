@@ -53,7 +53,7 @@ void remove_old_files_under(const std::filesystem::path& folder)
         return; // as an empty folder: nothing can be taken from it either
     }
     for (const DiskEntry& entry : entries) {
-        if (entry.kind == EntryKind::Folder && !entry.is_link)
+        if (entry.is_own_folder)
             remove_old_files_under(entry.path);
         else if (ends_with_ascii(entry.name(), ".xml"))
             remove_entry(entry.path);
