@@ -593,17 +593,6 @@ void remove_entry(const std::filesystem::path& path)
     check(shown_path(path), error);
 }
 
-void remove_staged_files(const QString& folder)
-{
-    std::error_code error;
-    std::error_code ignored;
-    for (std::filesystem::recursive_directory_iterator entry(native(folder), error), end;
-         !error && entry != end; entry.increment(error)) {
-        if (is_staged_name(entry->path().filename()) && !entry->is_directory(ignored))
-            std::filesystem::remove(entry->path(), ignored);
-    }
-}
-
 QString windows_name_key(QString name)
 {
     for (QChar& unit : name)

@@ -193,10 +193,6 @@ void move_entry(const std::filesystem::path& from, const std::filesystem::path& 
 /// Removes an entry that is no folder, a link itself and not what it leads to.
 void remove_entry(const std::filesystem::path& path);
 
-/// Removes what StagedFiles left in a folder and those below it, as far as it can: such a file is
-/// never in anybody's way.
-void remove_staged_files(const QString& folder);
-
 /// Equal for two names that Windows, where the issuing programs run, takes for one file: it
 /// ignores case, one UTF-16 unit at a time.
 QString windows_name_key(QString name);

@@ -53,16 +53,19 @@ void remove_old_files_under(const std::filesystem::path& folder)
         return; // as an empty folder: nothing can be taken from it either
     }
     for (const DiskEntry& entry : entries) {
-        if (entry.is_own_folder)
+        if (entry.is_own_folder) {
             remove_old_files_under(entry.path);
-        else if (ends_with_ascii(entry.name(), ".xml"))
+        } else if (ends_with_ascii(entry.name(), ".xml")) {
             remove_entry(entry.path);
+        } else if (is_staged_name(entry.name())) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path, ignored);
+        }
     }
 }
 
 void remove_old_import_files()
 {
-    remove_staged_files(paths::imports);
     try {
         remove_old_files_under(disk_path(paths::imports));
     } catch (const Error&) {
