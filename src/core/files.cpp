@@ -520,8 +520,7 @@ QString reason_to_pass_by(const DiskEntry& entry)
 QString shown_path(const std::filesystem::path& path)
 {
 #ifdef Q_OS_WIN
-    const std::wstring& units = path.native(); // as they are: a lone surrogate shows as itself
-    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<int>(units.size()));
+    return *text_of(path); // its units as they are: a lone surrogate shows as itself
 #else
     if (auto text = text_of(path))
         return *text;
