@@ -1,7 +1,9 @@
 // Drives the real window through the work that takes longest, and prints what it measured. It
 // fails when a result is wrong, never because of a time.
 
+#include "core/file_moves.h"
 #include "core/files.h"
+#include "core/folder_listing.h"
 #include "core/goods_table.h"
 #include "einvoice/samples.h"
 #include "pipeline/import/templates.h"

@@ -10,7 +10,7 @@
 #include "app/settings_controller.h"
 #include "app/startup.h"
 #include "batch/batch_launcher.h"
-#include "core/files.h"
+#include "core/file_moves.h"
 #include "einvoice/delivery_tab.h"
 #include "einvoice/records_tab.h"
 #include "einvoice/settings_tab.h"

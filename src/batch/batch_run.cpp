@@ -2,7 +2,8 @@
 
 #include "batch/folders.h"
 #include "core/error.h"
-#include "core/files.h"
+#include "core/file_moves.h"
+#include "core/folder_listing.h"
 #include "core/paths.h"
 #include "core/text.h"
 

@@ -1,7 +1,10 @@
 #include "batch/folders.h"
 
+#include "core/disk_names.h"
 #include "core/error.h"
+#include "core/file_moves.h"
 #include "core/files.h"
+#include "core/folder_listing.h"
 #include "core/paths.h"
 
 #include <QDir>

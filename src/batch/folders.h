@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/files.h"
+#include "core/folder_listing.h"
 
 #include <QString>
 

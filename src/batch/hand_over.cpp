@@ -1,6 +1,7 @@
 #include "batch/hand_over.h"
 
 #include "core/error.h"
+#include "core/file_moves.h"
 #include "core/files.h"
 #include "core/paths.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/database.h"
 #include "core/error.h"
-#include "core/files.h"
+#include "core/file_moves.h"
 #include "core/invoice_row.h"
 
 #include <QFileInfo>

@@ -1,7 +1,9 @@
 #include "einvoice/download_job.h"
 
 #include "core/database.h"
+#include "core/file_moves.h"
 #include "core/files.h"
+#include "core/folder_listing.h"
 #include "core/text.h"
 #include "einvoice/invoice_files.h"
 #include "einvoice/mail_jobs.h"

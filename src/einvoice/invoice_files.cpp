@@ -1,7 +1,9 @@
 #include "einvoice/invoice_files.h"
 
 #include "core/error.h"
+#include "core/file_moves.h"
 #include "core/files.h"
+#include "core/folder_listing.h"
 #include "core/paths.h"
 #include "einvoice/request_reader.h"
 #include "einvoice/response_reader.h"

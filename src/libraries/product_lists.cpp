@@ -1,7 +1,6 @@
 #include "libraries/product_lists.h"
 
 #include "core/error.h"
-#include "core/files.h"
 #include "core/text.h"
 #include "core/xml_document.h"
 #include "libraries/library_rows.h"

@@ -1,5 +1,5 @@
 #include "core/database.h"
-#include "core/files.h"
+#include "core/file_moves.h"
 #include "core/goods_table.h"
 #include "support/goods_lists.h"
 #include "support/lock_at_read.h"

@@ -1,5 +1,6 @@
 #include "issuing_program.h"
 
+#include "core/file_moves.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "support/testing.h"

@@ -1,5 +1,7 @@
 #include "batch/batch_run.h"
+#include "core/file_moves.h"
 #include "core/files.h"
+#include "core/folder_listing.h"
 #include "core/paths.h"
 #include "issuing_program.h"
 #include "support/testing.h"

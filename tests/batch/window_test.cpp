@@ -1,4 +1,5 @@
 #include "batch/batch_window.h"
+#include "core/file_moves.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "issuing_program.h"

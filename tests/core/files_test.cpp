@@ -1,4 +1,7 @@
+#include "core/file_moves.h"
 #include "core/files.h"
+#include "core/folder_listing.h"
+#include "core/staged_files.h"
 #include "support/testing.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "core/cipher.h"
 #include "core/database.h"
+#include "core/file_moves.h"
 #include "core/files.h"
 #include "core/ini_settings.h"
 #include "core/schema.h"

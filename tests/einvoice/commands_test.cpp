@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/file_moves.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "einvoice/samples.h"

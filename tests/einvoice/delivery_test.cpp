@@ -1,3 +1,4 @@
+#include "core/file_moves.h"
 #include "core/files.h"
 #include "core/schema.h"
 #include "einvoice/download_job.h"

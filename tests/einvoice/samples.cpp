@@ -1,6 +1,7 @@
 #include "einvoice/samples.h"
 
 #include "core/database.h"
+#include "core/file_moves.h"
 #include "core/files.h"
 #include "ui/form.h"
 

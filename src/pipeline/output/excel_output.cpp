@@ -1,4 +1,4 @@
-#include "core/files.h"
+#include "core/file_moves.h"
 #include "pipeline/organize/documents.h"
 #include "pipeline/output/checks.h"
 #include "pipeline/output/output.h"

@@ -1,0 +1,115 @@
+#include "core/disk_names.h"
+
+#include <QTextCodec>
+
+#include <algorithm>
+
+namespace velmo {
+
+namespace {
+
+#ifndef Q_OS_WIN
+/// The length of the UTF-8 sequence that begins `bytes`, or 0 where none does: no overlong form,
+/// no surrogate, nothing past U+10FFFF.
+std::size_t utf8_length(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(bytes[index]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || bytes.size() < length)
+        return 0;
+    for (std::size_t index = 1; index < length; ++index) {
+        if ((byte(index) & 0xC0) != 0x80)
+            return 0;
+    }
+    const unsigned char second = byte(1);
+    const bool is_sound = (lead != 0xE0 || second >= 0xA0) && (lead != 0xED || second < 0xA0)
+                          && (lead != 0xF0 || second >= 0x90) && (lead != 0xF4 || second < 0x90);
+    return is_sound ? length : 0;
+}
+#endif
+
+} // namespace
+
+std::filesystem::path disk_path(const QString& path)
+{
+    return path.toStdU16String();
+}
+
+std::optional<QString> text_of(const std::filesystem::path& name)
+{
+#ifdef Q_OS_WIN
+    // The system's names are UTF-16 already, and are taken unit by unit: QString::fromStdWString()
+    // would drop a leading U+FEFF, and swap the bytes of a name that begins with U+FFFE.
+    const std::wstring& units = name.native();
+    return QString(reinterpret_cast<const QChar*>(units.data()), int(units.size()));
+#else
+    static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
+    const std::string& bytes = name.native();
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString text = utf8->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        return std::nullopt;
+    return text;
+#endif
+}
+
+bool is_text_name(const std::filesystem::path& name)
+{
+    return text_of(name).has_value();
+}
+
+QString shown_path(const std::filesystem::path& path)
+{
+#ifdef Q_OS_WIN
+    return *text_of(path); // its units as they are: a lone surrogate shows as itself
+#else
+    if (auto text = text_of(path))
+        return *text;
+    const std::string_view bytes = path.native();
+    QString shown;
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (const std::size_t length = utf8_length(bytes.substr(at))) {
+            shown += QString::fromUtf8(bytes.data() + at, static_cast<int>(length));
+            at += length;
+        } else {
+            const auto byte = static_cast<unsigned char>(bytes[at++]);
+            shown += QString("\\x%1").arg(byte, 2, 16, QChar('0'));
+        }
+    }
+    return shown;
+#endif
+}
+
+QString leading_text(const std::filesystem::path& name)
+{
+#ifdef Q_OS_WIN
+    return shown_path(name);
+#else
+    const std::string_view bytes = name.native();
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const std::size_t length = utf8_length(bytes.substr(end));
+        if (length == 0)
+            break;
+        end += length;
+    }
+    return QString::fromUtf8(bytes.data(), static_cast<int>(end));
+#endif
+}
+
+bool ends_with_ascii(const std::filesystem::path& name, std::string_view ending)
+{
+    const auto& units = name.native();
+    if (units.size() < ending.size())
+        return false;
+    const auto lower = [](auto unit) {
+        return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
+    };
+    return std::equal(ending.begin(), ending.end(), units.end() - ending.size(),
+                      [&](char wanted, auto unit) { return lower(unit) == lower(wanted); });
+}
+
+} // namespace velmo
