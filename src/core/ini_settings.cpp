@@ -58,34 +58,6 @@ bool is_named(QStringView name, const char* known)
     refuse(QString("第 %1 行%2").arg(QString::number(number), what));
 }
 
-/// `text` with each character that shows as nothing, or not as itself, written as its number.
-QString visible(const QString& text)
-{
-    QString shown;
-    for (const uint code : text.toUcs4()) {
-        switch (QChar::category(code)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_NotAssigned:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            shown += QString("<U+%1>").arg(code, 4, 16, QChar('0')).toUpper();
-            break;
-        default:
-            shown += QString::fromUcs4(&code, 1);
-        }
-    }
-    return shown;
-}
-
-/// A line, or a part of one, as a box quotes it: its beginning, visible.
-QString quoted(const QString& text)
-{
-    constexpr int longest_quoted = 80;
-    const QString beginning = first_characters(text, longest_quoted);
-    return visible(beginning) + (beginning.size() < text.size() ? "…" : "");
-}
-
 /// Whether `line` holds the key's name and then "=", as its own line would.
 bool holds_key(QStringView line, const char* name)
 {

@@ -35,6 +35,26 @@ private:
     bool m_is_encodable = true;
 };
 
+/// `text` with each character that shows as nothing, or not as itself, written as its number.
+QString visible(const QString& text)
+{
+    QString shown;
+    for (const uint code : text.toUcs4()) {
+        switch (QChar::category(code)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            shown += QString("<U+%1>").arg(code, 4, 16, QChar('0')).toUpper();
+            break;
+        default:
+            shown += QString::fromUcs4(&code, 1);
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 bool is_white_space(QChar character)
@@ -85,6 +105,22 @@ QString abridged(const QString& text)
     constexpr int longest_shown = 500;
     const QString beginning = first_characters(text, longest_shown);
     return beginning.size() < text.size() ? beginning + "…" : beginning;
+}
+
+QString quoted(const QString& text)
+{
+    constexpr int longest_quoted = 80;
+    const QString beginning = first_characters(text, longest_quoted);
+    return visible(beginning) + (beginning.size() < text.size() ? "…" : "");
+}
+
+QStringList quoted(const QStringList& values)
+{
+    QStringList quotes;
+    quotes.reserve(values.size());
+    for (const QString& value : values)
+        quotes << quoted(value);
+    return quotes;
 }
 
 int my_len(QStringView text)

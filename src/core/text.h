@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -38,6 +39,12 @@ QString first_characters(const QString& text, int count);
 /// A text that a peer sent, such as a server's reply or a file of the issuing program's, as it may
 /// go into a box or a log line: its first 500 code points, and "…" where it had more.
 QString abridged(const QString& text);
+
+/// A value from outside, such as a cell, a title, a name, a pattern or a line of a file, as a
+/// message quotes it: its first 80 code points, "…" where it had more, and each character that
+/// shows as nothing, or not as itself, written as its number. A list quotes each of its values.
+QString quoted(const QString& text);
+QStringList quoted(const QStringList& values);
 
 /// The width in GBK bytes, the unit of the issuing programs' field limits. When GBK lacks one of
 /// the characters, every character counts two bytes.

@@ -41,7 +41,7 @@ QString name_complaint(Database& database, const Library& library, RowId id, con
     const QString others = QString("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND id != ?")
                                .arg(library.table.name, library.name_field());
     if (cleaned.isEmpty() || database.count(others, {cleaned, id}) > 0)
-        return library.bad_name_message.arg(cleaned);
+        return library.bad_name_message.arg(quoted(cleaned));
     return {};
 }
 

@@ -67,7 +67,7 @@ Products hx_products(const TildeList& list)
     if (list.is_customer_list)
         throw Refusal("您选择的是客户编码，请重新选择。");
     if (list.unseparated_line)
-        throw Refusal(no_separator_message + abridged(*list.unseparated_line));
+        throw Refusal(no_separator_message + quoted(*list.unseparated_line));
     Products products;
     for (const QStringList& fields : list.lines) {
         if (fields.size() >= hx_field_count)

@@ -25,9 +25,10 @@ int find_column(const CellRow& zdy_head, const QString& title)
     const auto has_title = [&](const Cell& cell) { return is_titled(cell, title); };
     const auto found = std::ranges::find_if(zdy_head, has_title);
     if (found == zdy_head.end())
-        throw Refusal("custom_model_content 标题内容不合法，在表格标题中未找到。content:" + title);
+        throw Refusal("custom_model_content 标题内容不合法，在表格标题中未找到。content:"
+                      + quoted(title));
     if (std::any_of(found + 1, zdy_head.end(), has_title)) {
-        throw Refusal("在表格标题中发现重复的标题项:" + title
+        throw Refusal("在表格标题中发现重复的标题项:" + quoted(title)
                       + "。\n请修改表格，保证每个标题都是唯一的。");
     }
     return int(found - zdy_head.begin());
@@ -42,7 +43,7 @@ Columns find_columns(const CellRow& zdy_head, const Mapping& mapping)
             continue;
         if (std::ranges::count(mapping.rules, title, &FieldRule::title) > 1
             || !columns.emplace(find_column(zdy_head, title), info.field).second)
-            throw Refusal("标题的设置，必须是唯一的。检查到存在重复项目：" + title);
+            throw Refusal("标题的设置，必须是唯一的。检查到存在重复项目：" + quoted(title));
     }
     return columns;
 }
@@ -104,7 +105,7 @@ void delete_matches(StoredRows& rows, Field field, const QString& pattern)
     const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
     if (!expression.isValid()) {
         throw Refusal(QString("%1的正则“%2”不正确：%3")
-                          .arg(field_info(field).title, pattern, expression.errorString()));
+                          .arg(field_info(field).title, quoted(pattern), expression.errorString()));
     }
     for (StoredRow& row : rows)
         row[field] = row.text(field).remove(expression);
@@ -151,7 +152,8 @@ void fit_and_check(StoredRows& rows, PriceType djlx)
     for (StoredRow& row : rows) {
         // Before the cut, which would hide a number that is too long.
         if (const QString gfsh = row.text(Field::gfsh); !has_tax_number_length(gfsh))
-            throw Refusal("税号" + gfsh + "的长度不正确，合理范围为：" + tax_number_lengths);
+            throw Refusal("税号" + quoted(gfsh) + "的长度不正确，合理范围为："
+                          + tax_number_lengths);
         cut_to_widths(row, head_len);
         check_flags(row, "（空，0,1）");
         row[Field::bz] = with_line_breaks(row.text(Field::bz));

@@ -35,6 +35,23 @@ TEST(Text, CutsWholeCharacters)
     EXPECT_EQ(abridged(QString("😀").repeated(501)), QString("😀").repeated(500) + "…");
 }
 
+TEST(Text, QuotesAValueFromOutsideToEightyCharacters)
+{
+    const QString emoji = "😀";
+    const std::pair<QString, QString> cases[] = {
+        {QString(80, 'x'), QString(80, 'x')},
+        {QString(32'767, 'x'), QString(80, 'x') + "…"},
+        {'x' + emoji.repeated(80), 'x' + emoji.repeated(79) + "…"},
+        {QString(79, 'x') + emoji, QString(79, 'x') + emoji},
+        {"a\nb\u200bc\u2028", "a<U+000A>b<U+200B>c<U+2028>"},
+        {QString(79, 'x') + "\t\t", QString(79, 'x') + "<U+0009>…"},
+    };
+    for (const auto& [value, quote] : cases)
+        EXPECT_EQ(quoted(value), quote) << value.size();
+    EXPECT_EQ(quoted(QStringList{QString(81, u'长'), "", "短"}),
+              (QStringList{QString(80, u'长') + "…", "", "短"}));
+}
+
 TEST(Text, StripsBeforeItRemovesSpecialCharacters)
 {
     EXPECT_EQ(replace_special_word("\x1c 甲\u3000乙\u00a0丙 丁\t"), "甲乙丙 丁");

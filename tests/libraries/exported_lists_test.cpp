@@ -147,7 +147,7 @@ TEST_F(ExportedLists, ABadListGivesItsMessageAndStoresNothing)
         {read_hx_spbm, product + "完", "没有双波浪线的分隔符，导入失败。完"},
         {read_hx_spbm, product + "\r\n", "没有双波浪线的分隔符，导入失败。"},
         {read_hx_spbm, product + QString("完").repeated(1000),
-         "没有双波浪线的分隔符，导入失败。" + QString("完").repeated(500) + "…"},
+         "没有双波浪线的分隔符，导入失败。" + QString("完").repeated(80) + "…"},
         {read_hx_spbm, product_heading, "未读取到数据。"},
         {read_hx_spbm, product + hx_product("坏", "1"), "read_hx_sp error:\nrefused"},
         {read_bw_spbm, "<business id='KHBM'/>", "商品编码文件格式错误，你选择的可能是客户编码。"},

@@ -67,7 +67,8 @@ TEST(FullTemplate, RefusesABadList)
         {"slv=-inf", "", "\"税率\"列，数字类型错误：“-inf”"},
         {"spmc=-", "", "没有导入任何有效数据。请检查。"},
         {"bz=" + remark, "电子",
-         "导入失败。\n原因：备注超过限定的长度230字节，请删减后再导入。\n备注内容：\n" + remark},
+         "导入失败。\n原因：备注超过限定的长度230字节，请删减后再导入。\n备注内容：\n"
+             + remark.left(80) + "…"},
         {"kce=5 zklv=0.1", "", "【导入失败】如果填了扣除额，则折扣必须为0。"},
         {"kce=5 zk=0", "不含税",
          "模板中包含扣除额，则单价类型必须设置为：含税。\n"
@@ -155,6 +156,35 @@ TEST(ImportJob, TellsWhatIsWrongWithTheWorkbook)
 
     write_full_template("sl=1 hsdj=1"); // and no database
     EXPECT_THAT(full(), HasText("read_data_to_db error:traceback:\n"));
+}
+
+TEST(ImportJob, QuotesACellOfAnyLengthToEightyCharacters)
+{
+    const QString text(32'767, u'x'); // the most that a cell of an .xls workbook holds
+    const QString quote = QString(80, u'x') + "…";
+    for (const auto& [field, title] :
+         {std::pair{"sl", "数量"}, std::pair{"hsdj", "含税单价"}, std::pair{"slv", "税率"}}) {
+        write_full_template(QString("%1=%2").arg(field, text));
+        EXPECT_EQ(read_data_to_db({}, {}, no_reports).text,
+                  QString("完整/自定义模板的\"%1\"列，数字类型错误：“%2”\n请修改后，重新导入。")
+                      .arg(title, quote));
+    }
+
+    CellRows simple{{}, {"纸", {}, {}, 1, 1, text}};
+    for (const QString& title : simple_titles())
+        simple.front().push_back(title);
+    write_excel(paths::simple_template, simple_sheet_name, simple);
+    EXPECT_EQ(read_simple_data_to_db({}, {}, no_reports).text,
+              "税率“" + quote + "”填写不正确，或未填写，请检查。");
+
+    std::vector<WorkerReport> reports;
+    read_full("gfsh=" + text + " | gfsh=7", "",
+              [&](const WorkerReport& report) { reports.push_back(report); });
+    EXPECT_THAT(reports,
+                ElementsAre(WorkerReport{ReportCode::Notice,
+                                         "税号长度不正确，合理范围为：(0, 15, 17, 18, 20)。\n"
+                                         "部分长度错误的税号如下：\n"
+                                             + quote + "\n7\n如果税号检查正确，可忽略此提示。"}));
 }
 
 } // namespace

@@ -548,7 +548,9 @@ TEST_F(Output, RefusesBeforeAnyFileIsWritten)
     write_bytes("导入文件/old.xml", "old");
     EXPECT_EQ(error_of([&] { generate(); }), "生成失败，表中无任何数据。");
     EXPECT_THAT(names_in("导入文件"), IsEmpty());
-    const std::pair<const char*, const char*> cases[] = {
+    const QString long_name(32'767, u'名');
+    const QString quote = QString(80, u'名') + "…";
+    const std::pair<QString, QString> cases[] = {
         {"je=1 | djh=", "存在空白单据号，请补充完整，重新生成。"},
         {"gfmc=", "存在空白购方名称，请补充完整，重新生成。"},
         {"spmc=", "生成失败：存在空白商品名称，请补充完整，重新生成。"},
@@ -565,6 +567,9 @@ TEST_F(Output, RefusesBeforeAnyFileIsWritten)
          "生成失败：单据号1（购方2-甲）和单据号0000001-2（购方甲）的xml文件同名，"
          "请修改单据号或购方名称后重新导入。"},
         {"djh=A je=1 | djh=a", "单据号A（购方甲）和单据号a（购方甲）的xml文件同名"},
+        {QString("djh=A gfmc=%1 je=1 | djh=a gfmc=%1").arg(long_name),
+         QString("单据号A（购方%1）和单据号a（购方%1）的xml文件同名").arg(quote)},
+        {"je=1 | spmc=" + long_name + " spbm=9", "正确的商品编码。\n['" + quote + "']"},
         {"je=1 | spmc=it's spbm=9 | spmc=笔 spbm=", "正确的商品编码。\n[\"it's\", '笔']"},
     };
     for (const auto& [list, message] : cases) {

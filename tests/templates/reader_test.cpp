@@ -9,6 +9,8 @@
 #include "templates/preview.h"
 #include "workbook/writer.h"
 
+#include <QRegularExpression>
+
 namespace velmo {
 namespace {
 
@@ -152,6 +154,41 @@ TEST_F(CustomReader, ATitleNamesExactlyOneColumnInEitherOfItsForms)
     EXPECT_THAT(with_quantity("品名"), HasText("检查到存在重复项目：品名"));
     mapping[Field::je].title = "2019.0";
     EXPECT_THAT(with_quantity("2019"), HasText("检查到存在重复项目：2019.0"));
+}
+
+TEST_F(CustomReader, QuotesEachValueToEightyCharacters)
+{
+    const QString text(32'767, u'x');
+    const QString quote = QString(80, u'x') + "…";
+    expect_read("sl=" + text, bad_number("数量", quote));
+    expect_read("slv=7 | gfsh=" + text,
+                "税号" + quote + "的长度不正确，合理范围为：(0, 15, 17, 18, 20)");
+    mapping[Field::spmc].pattern = '(' + text;
+    expect_read("sl=1", QString("商品名称的正则“(%1…”不正确：%2")
+                            .arg(QString(79, u'x'), QRegularExpression('(' + text).errorString()));
+    mapping[Field::spmc].pattern.clear();
+    mapping[Field::slv] = {.fixed = text};
+    expect_read("sl=1", "税率“" + quote + "”填写不正确，或未填写，请检查。");
+
+    const QString title = QString("😀").repeated(81); // each a pair of UTF-16 units
+    const QString title_quote = QString("😀").repeated(80) + "…";
+    const auto with_quantity = [&](const QString& quantity_title, const CellRows& cells) {
+        mapping[Field::sl].title = quantity_title;
+        return read(cells, "sl=");
+    };
+    mapping = {};
+    mapping[Field::spmc].title = "品名";
+    mapping[Field::slv].fixed = "0";
+    EXPECT_EQ(with_quantity(title, {{"品名", title}, {"纸", "abc"}}),
+              bad_number(title_quote, "abc"));
+    EXPECT_EQ(with_quantity(title, {{"品名", title, title}}),
+              "在表格标题中发现重复的标题项:" + title_quote
+                  + "。\n请修改表格，保证每个标题都是唯一的。");
+    EXPECT_EQ(with_quantity(text, {{"品名", title}}),
+              "custom_model_content 标题内容不合法，在表格标题中未找到。content:" + quote);
+    mapping[Field::je].title = title;
+    EXPECT_EQ(with_quantity(title, {{"品名", title}}),
+              "标题的设置，必须是唯一的。检查到存在重复项目：" + title_quote);
 }
 
 TEST_F(CustomReader, TheJobReplacesTheListWholeOrNotAtAll)

@@ -76,7 +76,7 @@ Refusal bad_cell(const QString& template_name, const QString& title, const Cell&
                  const QString& full_stop)
 {
     return Refusal(QString("%1的\"%2\"列，数字类型错误：“%3”%4\n请修改后，重新导入。")
-                       .arg(template_name, title, cell.text(), full_stop));
+                       .arg(template_name, quoted(title), quoted(cell.text()), full_stop));
 }
 
 void remove_category_prefix(StoredRow& row)
@@ -149,9 +149,9 @@ bool has_tax_number_length(const QString& gfsh)
 void check_flags(const StoredRow& row, const QString& syyhzcbz_range)
 {
     if (const QString flag = row.text(Field::syyhzcbz); !is_one_of(flag, QLatin1String("01")))
-        throw Refusal("优惠政策标识" + flag + "内容不正确，可选范围" + syyhzcbz_range);
+        throw Refusal("优惠政策标识" + quoted(flag) + "内容不正确，可选范围" + syyhzcbz_range);
     if (const QString flag = row.text(Field::lslbz); !is_one_of(flag, QLatin1String("0123")))
-        throw Refusal("零税率标识" + flag + "内容不正确，可选范围（空,0,1,2,3）");
+        throw Refusal("零税率标识" + quoted(flag) + "内容不正确，可选范围（空,0,1,2,3）");
 }
 
 bool is_filled(const Value& number)
@@ -195,7 +195,7 @@ void check_numbered_rates(StoredRows& rows)
 
 Refusal unreadable_rate(const QString& text)
 {
-    return Refusal("税率“" + text + "”填写不正确，或未填写，请检查。");
+    return Refusal("税率“" + quoted(text) + "”填写不正确，或未填写，请检查。");
 }
 
 } // namespace velmo

@@ -37,7 +37,7 @@ void fit_remark(StoredRow& row, const Settings& settings)
     if (my_len(stripped) > limit) {
         throw Refusal(
             QString("导入失败。\n原因：备注超过限定的长度%1字节，请删减后再导入。\n备注内容：\n%2")
-                .arg(QString::number(limit), stripped));
+                .arg(QString::number(limit), quoted(stripped)));
     }
     const bool loses_blanks =
         2 * character_count(stripped) > limit
@@ -55,7 +55,7 @@ void check_line(const StoredRow& row)
     const QString gfsh = row.text(Field::gfsh);
     if (!std::ranges::all_of(gfsh.toUcs4(),
                              [](uint code) { return QChar::isLetterOrNumber(code); }))
-        throw Refusal("税号" + gfsh + "的内容不正确，税号必须是字母或数字。");
+        throw Refusal("税号" + quoted(gfsh) + "的内容不正确，税号必须是字母或数字。");
 
     check_flags(row, "【空，0,1】");
 }
@@ -64,7 +64,7 @@ QString length_warning(const QStringList& tax_numbers)
 {
     return QString("税号长度不正确，合理范围为：%1。\n部分长度错误的税号如下：\n%2\n"
                    "如果税号检查正确，可忽略此提示。")
-        .arg(tax_number_lengths, tax_numbers.mid(0, max_listed_tax_numbers).join('\n'));
+        .arg(tax_number_lengths, quoted(tax_numbers.mid(0, max_listed_tax_numbers)).join('\n'));
 }
 
 /// A line without a buyer name has the buyer of the line above.

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "pipeline/classification.h"
 
 namespace velmo {
@@ -142,7 +143,7 @@ void check_codes(Database& database, StoredRows& rows, const Reporter& report)
     examples.removeDuplicates();
     report({ReportCode::Clipboard, uncoded.join('\n')});
     write_file(uncoded.join('\n'), paths::uncoded_names);
-    throw Refusal(missing_code_advice + examples.mid(0, max_examples).join('\n'));
+    throw Refusal(missing_code_advice + quoted(examples.mid(0, max_examples)).join('\n'));
 }
 
 } // namespace velmo

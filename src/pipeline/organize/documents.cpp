@@ -52,7 +52,7 @@ void check_document_numbers(const InvoiceRows& rows, int length)
     for (const DocumentRun document : document_runs(std::span(rows))) {
         const QString& djh = document.front().djh;
         if (!seen.insert(padded_number(djh, length)).second)
-            throw Refusal("导入失败。\n原因：在模板中，存在重复的单据号:" + djh
+            throw Refusal("导入失败。\n原因：在模板中，存在重复的单据号:" + quoted(djh)
                           + "。\n请检查修改。");
     }
 }

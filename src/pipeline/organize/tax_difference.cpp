@@ -1,6 +1,7 @@
 #include "pipeline/organize/tax_difference.h"
 
 #include "core/error.h"
+#include "core/text.h"
 #include "pipeline/arithmetic/fapiao.h"
 
 #include <algorithm>
@@ -39,8 +40,8 @@ public:
         if (is_tolerated(m_djh_se_cha, m_settings.kprj))
             return;
         if (!is_settled(restore_total(recompute_taxes())))
-            report(
-                {ReportCode::Notice, "单据号" + m_djh + "恢复含税金额，超过范围，没有调整完毕。"});
+            report({ReportCode::Notice,
+                    "单据号" + quoted(m_djh) + "恢复含税金额，超过范围，没有调整完毕。"});
     }
 
 private:
@@ -59,7 +60,7 @@ private:
                 return adjust_se;
         }
         throw Refusal(QString("单据号%1税额差，%2超过范围，没有调整完毕。")
-                          .arg(m_djh, (m_djh_se_cha + adjust_se).plain_text()));
+                          .arg(quoted(m_djh), (m_djh_se_cha + adjust_se).plain_text()));
     }
 
     /// Returns what no line could take back.

@@ -15,10 +15,12 @@ namespace velmo {
 
 namespace {
 
-QString quoted(const QString& name)
+/// A name as a list of names shows it, between quotes that it does not hold.
+QString listed(const QString& name)
 {
-    const QChar quote = name.contains('\'') && !name.contains('"') ? '"' : '\'';
-    return quote + name + quote;
+    const QString shown = quoted(name);
+    const QChar quote = shown.contains('\'') && !shown.contains('"') ? '"' : '\'';
+    return quote + shown + quote;
 }
 
 void keep_only_uncoded_rows(Database& database)
@@ -90,7 +92,7 @@ void check_codes_present(Database& database, const InvoiceRows& rows, int advice
     QStringList names;
     for (const InvoiceRow& row : rows) {
         if (row.spbm.isEmpty())
-            names << quoted(row.spmc);
+            names << listed(row.spmc);
     }
     if (names.isEmpty())
         return;
@@ -112,7 +114,8 @@ void check_rates_and_limit(Database& database, const InvoiceRows& rows, const Se
     if (const std::optional<Excess> excess = excess_of(rows, settings)) {
         const QString sum = excess->sum.plain_text();
         throw Refusal(QString("生成失败！单据号%1合计金额%2，超过发票上限%3。")
-                          .arg(excess->djh, sum.contains('.') ? shortest_text(excess->sum) : sum,
+                          .arg(quoted(excess->djh),
+                               sum.contains('.') ? shortest_text(excess->sum) : sum,
                                shortest_text(excess->limit)));
     }
 }
@@ -121,7 +124,7 @@ void check_file_name_characters(const InvoiceRows& rows)
 {
     for (const InvoiceRow& row : rows) {
         if (without_file_name_characters(row.djh) != row.djh)
-            throw Refusal("生成失败：单据号" + row.djh
+            throw Refusal("生成失败：单据号" + quoted(row.djh)
                           + "含有文件名不允许的字符，请修改后重新导入。");
     }
 }

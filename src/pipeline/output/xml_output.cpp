@@ -99,7 +99,8 @@ void check_file_names(const InvoiceRows& rows)
         if (const InvoiceRow* other = heads.value(key)) {
             throw Refusal(QString("生成失败：单据号%1（购方%2）和单据号%3（购方%4）的xml文件同名，"
                                   "请修改单据号或购方名称后重新导入。")
-                              .arg(other->djh, other->gfmc, head.djh, head.gfmc));
+                              .arg(quoted(other->djh), quoted(other->gfmc), quoted(head.djh),
+                                   quoted(head.gfmc)));
         }
         heads.insert(key, &head);
     }
@@ -438,7 +439,7 @@ std::optional<Error> write_import_files(Database& database, const QDir& history,
         throw Refusal(QString("生成中断。以下xml文件已在“导入文件”中，可能已被开票软件导入：\n"
                               "%1\n其余单据未生成，原因：%2\n"
                               "重新生成前，请先从清单中去掉以上单据，以免重复开票。")
-                          .arg(names.join('\n'), shown_text(*failure)));
+                          .arg(quoted(names).join('\n'), shown_text(*failure)));
     }
     if (!is_paper)
         copies.place(files.size(), true, copy_failure);

@@ -1,5 +1,6 @@
 #include "pipeline/split/remainder.h"
 
+#include "core/text.h"
 #include "pipeline/arithmetic/line_steps.h"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ Decimal limited(const Decimal& discount, const Decimal& amount)
 
 Refusal cannot_cut(const InvoiceRow& line)
 {
-    return Refusal(QString("商品“%1”无法拆分，请检查数量、单价和发票上限。").arg(line.spmc));
+    return Refusal(
+        QString("商品“%1”无法拆分，请检查数量、单价和发票上限。").arg(quoted(line.spmc)));
 }
 
 void price_by_quantity(InvoiceRow& line, IssuingProgram kprj)
