@@ -7,7 +7,7 @@
 
 namespace velmo {
 
-XmlDocument::XmlDocument(QString text, int deepest)
+XmlDocument::XmlDocument(QString text)
 {
     static const QRegularExpression preamble(R"(\A\x{FEFF}?(<\?xml\s[^>]*\?>)?)");
     QXmlStreamReader xml(text.remove(0, preamble.match(text).capturedLength()));
@@ -17,8 +17,8 @@ XmlDocument::XmlDocument(QString text, int deepest)
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (std::ssize(open) == deepest)
-                throw TooDeep(QString("XML元素嵌套超过%1层。").arg(deepest));
+            if (std::ssize(open) == deepest_nesting)
+                throw TooDeep(QString("XML元素嵌套超过%1层。").arg(deepest_nesting));
             open.push_back(m_nodes.size());
             Node& node = m_nodes.emplace_back(Node{.name = xml.qualifiedName().toString()});
             // Copies, because the reader's own attributes keep its whole buffer alive.

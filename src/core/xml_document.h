@@ -5,18 +5,19 @@
 #include <QString>
 #include <QXmlStreamAttributes>
 
-#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace velmo {
 
-/// Far deeper than any file that a program writes. A reader that searches below what it has found
-/// below the root refuses deeper files, where its time would grow with the square of their size.
+/// Far deeper than any file that a program writes. Every reader of a file from outside refuses
+/// deeper ones at once: a search below what was found below the root would take time growing with
+/// the square of their size, and even a plain reading freezes its thread for seconds.
 inline constexpr int deepest_nesting = 64;
 
-/// A whole XML document. Its elements lie in one list, so no depth of nesting exhausts the stack.
+/// A whole XML document from outside. Its elements lie in one list, so no depth of nesting
+/// exhausts the stack.
 class XmlDocument
 {
 public:
@@ -31,8 +32,8 @@ public:
 
     /// Parses decoded text: a byte-order mark and the declared encoding do not count. Throws when
     /// the text is not well-formed, and TooDeep, as soon as it is seen, where elements nest more
-    /// than `deepest` levels, the root's being the first.
-    explicit XmlDocument(QString text, int deepest = std::numeric_limits<int>::max());
+    /// than `deepest_nesting` levels, the root's being the first.
+    explicit XmlDocument(QString text);
 
     Element root() const;
 

@@ -17,7 +17,8 @@ struct BusinessFile
     XmlDocument::Element content() const { return document.root().children().front(); }
 };
 
-/// Nothing for a file that cannot be read, or whose content is not named `content_name`.
+/// Nothing for a file that cannot be read, that nests deeper than `deepest_nesting` levels, or
+/// whose content is not named `content_name`.
 std::optional<BusinessFile> read_business_file(const QString& path, const char* content_name);
 
 } // namespace velmo

@@ -47,7 +47,7 @@ TildeList read_tilde_list(const QString& path)
 XmlDocument read_bw_list(const QString& path, const QString& wrong_format)
 {
     try {
-        return XmlDocument(read_file(path), deepest_nesting);
+        return XmlDocument(read_file(path));
     } catch (const XmlDocument::TooDeep&) {
         throw Refusal(wrong_format);
     }

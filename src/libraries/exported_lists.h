@@ -37,8 +37,8 @@ struct TildeList
 /// Throws when the file is not GBK.
 TildeList read_tilde_list(const QString& path);
 
-/// A list of 百望, read whole. Its readers search below what they have found below the root, so a
-/// list that nests deeper than `deepest_nesting` levels is refused with `wrong_format` at once.
+/// A list of 百望, read whole. One that nests deeper than `deepest_nesting` levels is refused with
+/// `wrong_format` at once.
 XmlDocument read_bw_list(const QString& path, const QString& wrong_format);
 
 } // namespace velmo

@@ -257,6 +257,38 @@ TEST_F(Delivery, FailedIssuesAreFiledAwayWithTheirRequest)
     EXPECT_THAT(pdf_server.requests(), IsEmpty());
 }
 
+TEST_F(Delivery, AFileNestedBeyondSixtyFourLevelsIsABadOne)
+{
+    /// `xml` with `groups` nested elements first inside `parent`.
+    const auto nested = [](const QString& xml, const QString& parent, int groups) {
+        const int inside = xml.indexOf('>', xml.indexOf('<' + parent)) + 1;
+        return QString(xml).insert(inside, QString("<g>").repeated(groups)
+                                               + QString("</g>").repeated(groups));
+    };
+    // The innermost group stands at the 64th level, or one deeper.
+    std::vector<SampleInvoice> samples{{1, "甲"}, {2, "乙"}, {3, "丙"}, {4, "丁"}};
+    samples[0].response = nested(samples[0].response, "RESPONSE_COMMON_FPKJ", 62);
+    samples[1].response = nested(samples[1].response, "RESPONSE_COMMON_FPKJ", 63);
+    samples[2].request = nested(samples[2].request, "COMMON_FPKJ_FPT", 61);
+    samples[3].request = nested(samples[3].request, "COMMON_FPKJ_FPT", 62);
+    for (const SampleInvoice& sample : samples)
+        sample.issue();
+    pdf_server.answer({pdf_reply("%PDF"), pdf_reply("%PDF")});
+
+    EXPECT_EQ(download(), completed);
+    EXPECT_THAT(logged("日志/下载日志.txt"),
+                ElementsAre("解析结果文件错误，或开具失败。" + samples[1].result_path,
+                            "读取发票xml错误：" + samples[3].request_path));
+    EXPECT_THAT(pdf_server.requests(), SizeIs(2));
+    EXPECT_THAT(names_in("电子发票文件"),
+                ElementsAre("044032100111_00000001_甲.pdf", "044032100111_00000003_丙.pdf"));
+    // A bad result is filed away with its request, as a failed issue is; a bad request waits.
+    EXPECT_THAT(selected("SELECT invoice_number FROM invoice"),
+                ElementsAre("00000001", "", "00000003", "00000004"));
+    EXPECT_THAT(names_in("回写文件"), ElementsAre(QFileInfo(samples[3].result_path).fileName()));
+    EXPECT_THAT(names_in("备份文件"), ElementsAre(QFileInfo(samples[3].request_path).fileName()));
+}
+
 TEST_F(Delivery, FailingPdfServiceEndsTheWalkAndLosesNothing)
 {
     SampleInvoice(1, "甲").issue("a@example.com");

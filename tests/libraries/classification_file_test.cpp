@@ -13,6 +13,13 @@ QString entry(const QString& code, const QString& flag = "N", const QString& key
         .arg(code, flag, keywords);
 }
 
+/// `item` inside the root and `groups` nested elements.
+QString nested(const QString& item, int groups)
+{
+    return "<R>" + QString("<g>").repeated(groups) + item + QString("</g>").repeated(groups)
+           + "</R>";
+}
+
 using ClassificationFile = DatabaseTest;
 
 TEST_F(ClassificationFile, ReplacesTheTableWithTheEntriesThatAreNoSummaries)
@@ -27,6 +34,10 @@ TEST_F(ClassificationFile, ReplacesTheTableWithTheEntriesThatAreNoSummaries)
     load_classification(file, EntryOrder::ByCode);
     EXPECT_THAT(query("SELECT id, spbm, gjz FROM spbmall"),
                 ElementsAre("1|10|甲", "2|10|乙", "3|2|NULL"));
+
+    write_gbk(file, nested(entry("7"), 61)); // its values at the 64th level
+    load_classification(file, EntryOrder::AsInFile);
+    EXPECT_THAT(query("SELECT id, spbm FROM spbmall"), ElementsAre("1|7"));
 }
 
 TEST_F(ClassificationFile, IsGbkWhateverItDeclares)
@@ -54,7 +65,8 @@ TEST_F(ClassificationFile, ABadFileLeavesTheTableAsItWas)
         {"<R>" + entry("1") + "<SPBM>2</SPBM></R>", "第2个编码缺少HZX"},
         {entry("1").remove("<PID/>"), "第1个编码缺少PID"},
         {"<R>" + entry("1") + entry("") + "</R>", "NOT NULL"},
-        {QString("<a>").repeated(50'000) + QString("</a>").repeated(50'000), "没有可用的编码"},
+        {nested(entry("1"), 62), "XML元素嵌套超过64层。"},
+        {nested(entry("1"), 100'000), "XML元素嵌套超过64层。"},
     };
     for (const auto& [text, reason] : cases) {
         write_gbk(file, text);

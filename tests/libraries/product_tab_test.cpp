@@ -248,6 +248,9 @@ TEST_F(ProductTabTest, CodesSurviveUntilThereIsAClassificationToJudgeThemBy)
     EXPECT_THAT(press(rebuild), ElementsAre(HasText("/spfwssflbm.xml文件不存在")));
     write_bytes(paths::classification_file, "<");
     EXPECT_THAT(press(rebuild), ElementsAre(HasText("update_spbmall error:\n")));
+    write_bytes(paths::classification_file,
+                QByteArray("<R>").repeated(100'000) + QByteArray("</R>").repeated(100'000));
+    EXPECT_THAT(press(rebuild), ElementsAre("update_spbmall error:\nXML元素嵌套超过64层。"));
     copy_sample_classification();
     EXPECT_THAT(press(rebuild), ElementsAre("更新商品编码基础数据库完成。"));
     EXPECT_THAT(press("pushButton_28"), ElementsAre("变更石油类完成。"));
