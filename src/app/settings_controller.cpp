@@ -36,8 +36,7 @@ void SettingsController::start()
 void SettingsController::get_config_from_interface()
 {
     guard(m_window.widget(), save_prefix, [this] {
-        const StoredSettings stored = shown_settings(m_form);
-        publish(stored);
+        const StoredSettings stored = follow_widgets();
         // Rows may have come from outside the window, or the file may have been put back from a
         // backup: the lists are read-only copies, so they are read again at every save, and
         // nothing is kept open that could still point at a file no longer there.
@@ -56,7 +55,7 @@ void SettingsController::show_lists_with(std::function<void()> show_lists)
 void SettingsController::save_unasked()
 {
     if (m_keeps_stored_config)
-        guard(m_window.widget(), save_prefix, [this] { publish(shown_settings(m_form)); });
+        guard(m_window.widget(), save_prefix, [this] { follow_widgets(); });
     else
         get_config_from_interface();
 }
@@ -146,6 +145,18 @@ Account SettingsController::shown_account() const
 {
     return {.username = strip(m_form.lineEdit->text()),
             .password = strip(m_form.lineEdit_3->text())};
+}
+
+/// The record follows the widgets before anything is stored. A merge caption without whole places
+/// leaves the record its own places and fails the save, so that nothing is stored in their stead.
+StoredSettings SettingsController::follow_widgets()
+{
+    const std::optional<int> hbsw = shown_hbsw(m_form);
+    const StoredSettings stored = shown_settings(m_form, hbsw.value_or(m_settings.hbsw));
+    publish(stored);
+    if (!hbsw)
+        throw Error(QString("“%1”中的舍位不是整数。").arg(m_form.is_djhb_checkBox->text()));
+    return stored;
 }
 
 /// Commands go on after a failed save, so the record follows the widgets even when the database

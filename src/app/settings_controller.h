@@ -42,6 +42,7 @@ private:
     void refuse_commas(QComboBox& box);
 
     Account shown_account() const;
+    StoredSettings follow_widgets();
     void publish(const StoredSettings& stored);
     void store(const StoredSettings& stored);
     StoredAccount account_to_store(Database& database) const;

@@ -1,7 +1,10 @@
 #include "app/settings_form.h"
 
+#include "core/numbers.h"
 #include "core/text.h"
 #include "ui/form.h"
+
+#include <utility>
 
 namespace velmo {
 
@@ -25,7 +28,14 @@ void show_names(QComboBox& box, const NameList& list)
 
 } // namespace
 
-StoredSettings shown_settings(const Ui_MainWindow& form)
+std::optional<int> shown_hbsw(const Ui_MainWindow& form)
+{
+    const QString places_text = form.is_djhb_checkBox->text().mid(merge_caption.size());
+    const std::optional<qint64> places = parse_integer(places_text);
+    return places && std::in_range<int>(*places) ? std::optional(int(*places)) : std::nullopt;
+}
+
+StoredSettings shown_settings(const Ui_MainWindow& form, int hbsw)
 {
     return {
         .kprj = form.kprj_comboBox->currentText(),
@@ -48,7 +58,7 @@ StoredSettings shown_settings(const Ui_MainWindow& form)
         .current_xfmc = form.xfmc_label->text(),
         .is_cflj = form.is_cflj_checkBox->isChecked(),
         .is_djhb = form.is_djhb_checkBox->isChecked(),
-        .hbsw = form.is_djhb_checkBox->text().mid(merge_caption.size()).toInt(),
+        .hbsw = hbsw,
         .is_no_oil = form.is_no_oil_checkBox->isChecked(),
     };
 }

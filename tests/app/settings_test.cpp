@@ -329,19 +329,46 @@ INSTANTIATE_TEST_SUITE_P(SettingsWidgets, ListLockedAtASave,
                                          LockedList{"khbm", true}),
                          [](const auto& each) { return std::string(each.param.table); });
 
-TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
+struct FailedSave
 {
-    start();
-    Database().execute("DROP TABLE smart_spbm_config");
-    choose("kplx_comboBox", "电子");
-    Database().execute("DROP TABLE khbm");
-    choose("kprj_comboBox", "百望");
+    const char* name;
+    std::function<void(Ui_MainWindow& form)> break_save;
+    const char* reason;
 
-    const auto failure = HasText("get_config_from_interface error:");
-    EXPECT_THAT(take_messages(), ElementsAre(failure, failure));
-    EXPECT_EQ(stored("kprj, kplx"), "航信|专普");
-    EXPECT_EQ(window().settings().cflj_max_row, 100);
+    friend void PrintTo(const FailedSave& save, std::ostream* out) { *out << save.name; }
+};
+
+class AFailedSave : public WindowTest, public testing::WithParamInterface<FailedSave>
+{
+};
+
+TEST_P(AFailedSave, StoresNothingButTheRecordFollowsTheWidgets)
+{
+    Database().execute("INSERT INTO config(is_djhb, hbsw) VALUES(1, 8)");
+    Database().execute("INSERT INTO smart_spbm_config VALUES(1, '', '')");
+    start();
+    GetParam().break_save(form());
+    choose("djlx_comboBox", "不含税");
+    EXPECT_THAT(take_messages(),
+                ElementsAre(QString("get_config_from_interface error:") + GetParam().reason));
+    EXPECT_EQ(stored("djlx, is_djhb, hbsw"), "含税|1|8");
+    EXPECT_EQ(window().settings().djlx, PriceType::WithoutTax);
+    EXPECT_EQ(window().settings().hbsw, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsWidgets, AFailedSave,
+    testing::Values(
+        FailedSave{"AccountTableGone",
+                   [](Ui_MainWindow&) { Database().execute("DROP TABLE smart_spbm_config"); },
+                   "no such table: smart_spbm_config"},
+        FailedSave{"CustomerTableGone",
+                   [](Ui_MainWindow&) { Database().execute("DROP TABLE khbm"); },
+                   "no such table: khbm"},
+        FailedSave{"MergeCaptionWithoutWholePlaces",
+                   [](Ui_MainWindow& form) { form.is_djhb_checkBox->setText("合并舍位x"); },
+                   "“合并舍位x”中的舍位不是整数。"}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST_F(SettingsWidgets, DroppingQuantitiesNeedsAYes)
 {
