@@ -18,6 +18,7 @@ ClassificationTab::ClassificationTab(WindowContext& window, ProductTab& products
     const Ui_MainWindow& form = window.form();
     QTableView& view = *form.spbmall_tableView;
     show_table(view, m_spbmall_model);
+    m_spbmall_model.refresh();
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.horizontalHeader()->setStretchLastSection(true);
 

@@ -42,6 +42,9 @@ CustomerTab::CustomerTab(WindowContext& context)
     connect(form.pushButton_13, &QPushButton::clicked, this, &CustomerTab::add_row);
     connect(form.pushButton_14, &QPushButton::clicked, this, &CustomerTab::delete_row);
     connect(form.pushButton_15, &QPushButton::clicked, this, &CustomerTab::delete_all);
+    // An empty view would pass for an empty library: a table that cannot be read is told, and the
+    // window's start goes on with the other tabs.
+    guard(window().widget(), "", [this] { khbm_fetchall(); });
 }
 
 void CustomerTab::add_khbm()

@@ -30,7 +30,6 @@ void show_table(QTableView& view, TableModel& model)
                             std::max(column.width, view.fontMetrics().horizontalAdvance(widest)));
         view.setColumnHidden(index++, column.is_hidden);
     }
-    model.refresh();
 }
 
 LibraryTab::LibraryTab(WindowContext& window, QTableView& view, const Library& library)

@@ -8,7 +8,8 @@ class QTableView;
 
 namespace velmo {
 
-/// Gives `view` the model, with its columns and selection by rows, and reads the table.
+/// Gives `view` the model, with its columns and selection by rows. The table is read by the caller,
+/// which decides what a failure costs.
 void show_table(QTableView& view, TableModel& model);
 
 /// The editable table of a library, and the commands that products and customers have in common.

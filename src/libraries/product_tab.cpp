@@ -50,6 +50,7 @@ ProductTab::ProductTab(WindowContext& context)
     on_click(form.pushButton_26, &ProductTab::set_single_spbm);
     on_click(form.pushButton_16, &ProductTab::delete_row);
     on_click(form.pushButton_17, &ProductTab::delete_all_spbm);
+    spbm_fetchall();
 }
 
 void ProductTab::check_spbm(Tip tip)

@@ -100,5 +100,18 @@ TEST_F(CustomerTabTest, FilesAndImportedListsFillTheView)
     EXPECT_THAT(shown(customers()), ElementsAre("西湖", "东方", "南山", "北海"));
 }
 
+using CustomerTabSetUp = TabTest;
+
+TEST_F(CustomerTabSetUp, AFailureShowsItsOwnBoxAndTheOtherTabsWork)
+{
+    run_sql("INSERT INTO spbm(spmc) VALUES('纸')");
+    run_sql("ALTER TABLE khbm RENAME TO away");
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre("get_config_from_interface error:no such table: khbm",
+                                             "no such table: khbm"));
+    EXPECT_EQ(form().khbm_tableView->model()->rowCount(), 0);
+    EXPECT_THAT(shown(*form().spbm_tableView), ElementsAre("纸"));
+}
+
 } // namespace
 } // namespace velmo
