@@ -50,7 +50,7 @@ void LibraryTab::add_row()
         Database database;
         const RowId id = add_unnamed_row(database, m_library);
         show_new_row(id);
-        open_editor(id, Library::name_column);
+        open_editor({id, Library::name_column});
     });
 }
 
@@ -141,6 +141,14 @@ std::optional<int> LibraryTab::current_row() const
     return current.isValid() ? std::optional(current.row()) : std::nullopt;
 }
 
+std::optional<LibraryTab::Cell> LibraryTab::current_cell() const
+{
+    const QModelIndex current = m_view.currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return Cell{m_model.id(current.row()), current.column()};
+}
+
 void LibraryTab::tell(const QString& info)
 {
     msgbox(m_window.widget(), info);
@@ -160,7 +168,7 @@ void LibraryTab::change_item(const QModelIndex& index, const QString& text)
             return;
         QTimer::singleShot(0, this, [this, complaint, id, column] {
             tell(complaint);
-            open_editor(id, column);
+            open_editor({id, column});
         });
     } catch (const std::exception& failure) {
         const QString message = QString("changeItem error:%1\n").arg(shown_text(failure));
@@ -177,9 +185,9 @@ void LibraryTab::sort_by(int column)
     });
 }
 
-void LibraryTab::open_editor(RowId id, int column)
+void LibraryTab::open_editor(const Cell& cell)
 {
-    const QModelIndex index = m_model.index_of(id, column);
+    const QModelIndex index = m_model.index_of(cell.id, cell.column);
     if (!index.isValid())
         return;
     m_view.setCurrentIndex(index);

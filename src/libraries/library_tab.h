@@ -47,8 +47,19 @@ protected:
     /// Reads the table again and brings the row into sight, ending a search that would hide it.
     void show_new_row(RowId id);
 
+    /// A cell of the view, held by its row's id: a reload loses the view's current cell.
+    struct Cell
+    {
+        RowId id;
+        int column;
+    };
+
     /// The row of the view's current cell.
     std::optional<int> current_row() const;
+    std::optional<Cell> current_cell() const;
+
+    /// Makes the cell current and opens its editor, where the view still shows it.
+    void open_editor(const Cell& cell);
 
     void tell(const QString& info);
 
@@ -58,7 +69,6 @@ protected:
 private:
     void change_item(const QModelIndex& index, const QString& text);
     void sort_by(int column);
-    void open_editor(RowId id, int column);
 
     WindowContext& m_window;
     QTableView& m_view;

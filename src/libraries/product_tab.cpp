@@ -127,6 +127,7 @@ void ProductTab::set_spbm_batch()
     guard(window().widget(), [this] {
         const std::optional<int> row = current_row();
         const QString offer = row ? model().text(*row, "spbm") : QString();
+        const std::optional<Cell> current = current_cell();
         // Products that a job adds while the dialog is open were never seen, and stay uncoded.
         const std::vector<RowId> shown = model().ids();
         const std::optional<QString> code = ask_text(window().widget(), "批量设置商品编码",
@@ -134,9 +135,14 @@ void ProductTab::set_spbm_batch()
         if (!code || code->isEmpty())
             return;
         Database database;
-        for (const QString& complaint : code_blank_products(database, shown, *code))
+        const QStringList complaints = code_blank_products(database, shown, *code);
+        for (const QString& complaint : complaints)
             tell(complaint);
         repair_and_tell("批量设置空白行商品编码，完成。");
+        // A name to mend leaves the operator in the editor of the cell where the command began,
+        // the coded row or not. It opens last, since reading the table again would close it.
+        if (!complaints.isEmpty() && current)
+            open_editor(*current);
     });
 }
 

@@ -233,6 +233,21 @@ TEST_F(ProductTabTest, ABatchCodesOnlyTheRowsInSight)
     EXPECT_THAT(query("SELECT spbmjc FROM spbm"), ElementsAre("纸制品", "NULL", "纸制品"));
 }
 
+TEST_F(ProductTabTest, ABatchThatMeetsAProductWithoutANameOpensTheEditorOnTheCurrentCell)
+{
+    list_codes();
+    run_sql("INSERT INTO spbm(spmc) VALUES('a'), ('')");
+    start();
+    products().setCurrentIndex(products().model()->index(0, rate_column));
+    answer_input("106010502");
+    EXPECT_THAT(press(batch), ElementsAre("错误：当前商品名称:\"\"重复或空白。请修改或删除。",
+                                          "批量设置空白行商品编码，完成。"));
+    ASSERT_TRUE(editor(products()));
+    EXPECT_EQ(products().currentIndex(), products().model()->index(0, rate_column));
+    EXPECT_THAT(query("SELECT spmc, spbm FROM spbm"),
+                ElementsAre(QString("a|") + paper_code, QString("|") + paper_code));
+}
+
 TEST_F(ProductTabTest, CodesSurviveUntilThereIsAClassificationToJudgeThemBy)
 {
     start();
