@@ -81,6 +81,8 @@ void SettingsController::get_config_from_database()
         const std::optional<StoredSettings> stored = read_config(database);
         show_settings(m_form, stored.value_or(StoredSettings()));
         m_keeps_stored_config = false;
+        // The account has a table of its own: a config that is empty or holds several rows says
+        // nothing against it, so it is shown, and the save keeps it.
         load_account(stored.has_value());
     });
 }

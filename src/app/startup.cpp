@@ -103,6 +103,8 @@ void reset_goods_tables(QWidget* window)
         if (Database().rows("PRAGMA table_info(main)").empty())
             throw Refusal("主表尚未创建，取值错误。");
     });
+    // Without table `main` there is no list to work on: the start fails with status 1, as with a
+    // database that cannot be opened, and leaves no marker behind, since nothing runs.
     if (!is_usable) {
         QFile::remove(paths::run_marker);
         throw StartAborted{EXIT_FAILURE};

@@ -81,7 +81,9 @@ void for_each_column(Stored& stored, Visit visit)
     visit("is_no_oil", stored.is_no_oil);
 }
 
-/// Sets `member` to a stored value, unless that is NULL or of no use for it.
+/// Sets `member` to a stored value, unless that is NULL or of no use for it. A flag is on for any
+/// whole number but 0, as its check box shows it; the organizing pass follows this record, not the
+/// column, so it does what the box shows.
 template <typename Member>
 void load(const Value& value, Member& member)
 {

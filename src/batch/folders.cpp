@@ -84,6 +84,8 @@ void create_batch_folders()
 bool fill_pool()
 {
     create_missing_folders({paths::pool, paths::imports});
+    // Read before the pool is emptied: a 导入文件 that cannot be read, such as a file of that name,
+    // leaves the pool as it was.
     const std::vector<DiskEntry> files = xml_entries(paths::imports);
     if (files.empty())
         return false;

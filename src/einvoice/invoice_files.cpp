@@ -157,6 +157,8 @@ void restore_from_history(const QString& fpqqlsh)
     const auto result =
         find_file(list_results(paths::result_history, prefix), fpqqlsh, serial_in_result);
     const auto request = find_request(list_requests(paths::backup_history, prefix), fpqqlsh);
+    // Folders that are missing are made, as the download run makes them anyway: the files go
+    // back and the invoice is fetched, where a failed move would have ended the command.
     ensure_folder(paths::results);
     ensure_folder(paths::backups);
     move_pair(result, paths::results, request, paths::backups);

@@ -48,7 +48,8 @@ struct MailResult
     bool operator==(const MailResult&) const = default;
 };
 
-/// The regular expression of the addresses that get mail.
+/// The regular expression of the addresses that get mail. A dot may stand before the at sign, as
+/// in the common zhang.san@example.com.
 inline constexpr auto address_pattern = R"([a-zA-Z0-9_\-.]+@[a-zA-Z0-9_\-]+(\.[a-zA-Z0-9_\-]+)+)";
 
 /// Sends one mail, with the file at `attachment` unless that is empty. Refusals, the server's

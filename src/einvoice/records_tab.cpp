@@ -60,6 +60,7 @@ InvoiceRecord InvoiceRecordsTab::selected_invoice() const
 
 void InvoiceRecordsTab::invoice_tab_init()
 {
+    // Both start at today, set as dates, whatever form the system shows dates in.
     m_form.dateEdit->setDate(QDate::currentDate());
     m_form.dateEdit_2->setDate(m_form.dateEdit->date());
 

@@ -18,6 +18,8 @@ struct Coding
 
 Coding repaired(Coding coding, const ShortNames& listed)
 {
+    // A code of only blanks strips to none, not to nineteen zeros that could pass for a code; the
+    // classification lists no empty code, so it is stored as NULL.
     if (const QString code = to_text(coding.code); full_code(code) != code)
         coding.code = full_code(strip(code));
     if (listed.isEmpty())

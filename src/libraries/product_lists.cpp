@@ -56,6 +56,8 @@ Product hx_product(const QStringList& fields)
             .ggxh = field(5),
             .jldw = field(6),
             .dj = field(7),
+            // Trimmed like every field, so that a blank before the code pushes none of its
+            // digits out of the nineteen; an empty code stays empty.
             .spbm = full_code(field(11)),
             .syyhzcbz = fields[12] == "是" ? "1" : "0",
             .lslbz = field(15),

@@ -15,6 +15,7 @@ constexpr auto non_oil_code = "1070101990000000000";
 QString full_code(const QString& code)
 {
     const int length = character_count(code);
+    // Nineteen zeros would pass for a code where none was given.
     if (length == 0 || length >= code_length)
         return first_characters(code, code_length);
     return code + QString(code_length - length, '0');

@@ -72,6 +72,7 @@ void Zdy_ReferenceDataDlg::set_up_tables()
 
     QTableView& zdy_custom_model_tableview = *m_form->tableView;
     zdy_custom_model_tableview.setModel(&m_zdy_custom_model);
+    // By name, as the captions are: a table whose columns stand in another order hides the same.
     for (const char* name : {"id", "sheet", "row", "email", "spbmjc"})
         zdy_custom_model_tableview.hideColumn(m_zdy_custom_model.fieldIndex(name));
     zdy_custom_model_tableview.horizontalHeader()->setSectionsMovable(true);

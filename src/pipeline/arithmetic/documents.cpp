@@ -64,6 +64,8 @@ QString joined_remarks(std::span<const StoredRow> document)
     return remarks.join(';');
 }
 
+/// Each run of rows with one number becomes an invoice of its own, so it joins only its own
+/// remarks: a number that comes back after another document keeps each run's remark apart.
 void share_remarks(StoredRows& rows)
 {
     for (auto begin = rows.begin(); begin != rows.end();) {

@@ -85,7 +85,9 @@ void complete_given_values(InvoiceRow& line, PriceType djlx)
     Decimal& amount = with_tax ? line.hsje : line.je;
     amount = my_round(amount);
 
-    // When all three are given, the amount gives way with tax, and the price without.
+    // When all three are given, the amount gives way with tax, and the price without. The product
+    // is cut to cents like a given amount: fractions of a cent would pass into the tax that 百望
+    // and Ukey take as the difference of two amounts.
     if (!line.sl.is_zero() && !price.is_zero() && (with_tax || amount.is_zero()))
         amount = my_round(price * line.sl);
     else if (amount.is_zero())

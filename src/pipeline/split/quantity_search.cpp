@@ -19,6 +19,7 @@ Decimal search_quantity(const QString& digits, const InvoiceRow& rest, const Dec
     for (int length = shortest; length < longest; ++length) {
         const Decimal temp_sl(digits.left(length));
         const Decimal amount = amount_with(temp_sl);
+        // A quantity of 0 is passed by: its part would be a line of quantity 0 and amount 0.
         if (!temp_sl.is_zero() && bounds.fpxx <= amount && amount <= bounds.fpsx)
             return temp_sl;
     }

@@ -64,6 +64,8 @@ Splitter::Splitter(const Settings& settings)
     , m_bounds(invoice_bounds(settings))
     , m_invoice(settings, m_stored)
 {
+    // The settings take a lower bound above the upper one without a word. The lower gives way,
+    // so that no invoice passes its upper bound to count as full.
     m_bounds.fpxx = std::min(m_bounds.fpxx, m_bounds.fpsx);
     m_bound_in_cents = my_round(m_bounds.fpsx);
 }
