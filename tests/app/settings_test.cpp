@@ -329,6 +329,20 @@ INSTANTIATE_TEST_SUITE_P(SettingsWidgets, ListLockedAtASave,
                                          LockedList{"khbm", true}),
                          [](const auto& each) { return std::string(each.param.table); });
 
+TEST_F(SettingsWidgets, AFailedSaveStoresNothingButTheRecordFollowsTheWidgets)
+{
+    start();
+    Database().execute("DROP TABLE smart_spbm_config");
+    choose("kplx_comboBox", "电子");
+    Database().execute("DROP TABLE khbm");
+    choose("kprj_comboBox", "百望");
+
+    const auto failure = HasText("get_config_from_interface error:");
+    EXPECT_THAT(take_messages(), ElementsAre(failure, failure));
+    EXPECT_EQ(stored("kprj, kplx"), "航信|专普");
+    EXPECT_EQ(window().settings().cflj_max_row, 100);
+}
+
 struct FailedSave
 {
     const char* name;
