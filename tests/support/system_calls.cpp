@@ -5,10 +5,14 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@ std::mutex records_mutex;
 std::vector<std::pair<std::string, std::string>> records;
 std::string failing_path; // guarded by records_mutex
 int failing_error = 0;
+std::string fuse_path; // guarded by records_mutex
 
 void record(const char* call, std::string path)
 {
@@ -40,6 +45,18 @@ bool fails(const std::string& path)
         return false;
     errno = failing_error;
     return true;
+}
+
+/// Whether statfs() of `path` is to tell a FUSE file system.
+bool is_fuse(const char* path)
+{
+    if (!is_recording)
+        return false;
+    char real[PATH_MAX];
+    if (::realpath(path, real) == nullptr)
+        return false;
+    const std::lock_guard lock(records_mutex);
+    return !fuse_path.empty() && fuse_path == real;
 }
 
 std::string path_of(int descriptor)
@@ -84,6 +101,24 @@ int fdatasync(int descriptor)
     return fails(path) ? -1 : real(descriptor);
 }
 
+int statfs(const char* path, struct statfs* status) noexcept
+{
+    static auto* const real = next<int(const char*, struct statfs*)>("statfs");
+    const int result = real(path, status);
+    if (result == 0 && is_fuse(path))
+        status->f_type = FUSE_SUPER_MAGIC;
+    return result;
+}
+
+int statfs64(const char* path, struct statfs64* status) noexcept
+{
+    static auto* const real = next<int(const char*, struct statfs64*)>("statfs64");
+    const int result = real(path, status);
+    if (result == 0 && is_fuse(path))
+        status->f_type = FUSE_SUPER_MAGIC;
+    return result;
+}
+
 int rename(const char* from, const char* to) noexcept
 {
     static auto* const real = next<int(const char*, const char*)>("rename");
@@ -117,6 +152,7 @@ SystemCalls::~SystemCalls()
     is_recording = false;
     const std::lock_guard lock(records_mutex);
     failing_path.clear();
+    fuse_path.clear();
 }
 
 void SystemCalls::fail_syncs_of(const QString& path, int error)
@@ -124,6 +160,12 @@ void SystemCalls::fail_syncs_of(const QString& path, int error)
     const std::lock_guard lock(records_mutex);
     failing_path = QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString();
     failing_error = error;
+}
+
+void SystemCalls::pretend_fuse(const QString& folder)
+{
+    const std::lock_guard lock(records_mutex);
+    fuse_path = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString();
 }
 
 QStringList SystemCalls::calls() const
