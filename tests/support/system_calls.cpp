@@ -73,6 +73,18 @@ Function* next(const char* name)
     return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
 }
 
+/// Calls the C library's function of that name, and tells a FUSE file system where
+/// pretend_fuse() asked for one.
+template <typename Status>
+int statfs_through(const char* name, const char* path, Status* status)
+{
+    static auto* const real = next<int(const char*, Status*)>(name);
+    const int result = real(path, status);
+    if (result == 0 && is_fuse(path))
+        status->f_type = FUSE_SUPER_MAGIC;
+    return result;
+}
+
 } // namespace
 
 // Defined in the test program, these stand before the C library's for every caller.
@@ -103,20 +115,12 @@ int fdatasync(int descriptor)
 
 int statfs(const char* path, struct statfs* status) noexcept
 {
-    static auto* const real = next<int(const char*, struct statfs*)>("statfs");
-    const int result = real(path, status);
-    if (result == 0 && is_fuse(path))
-        status->f_type = FUSE_SUPER_MAGIC;
-    return result;
+    return statfs_through("statfs", path, status);
 }
 
 int statfs64(const char* path, struct statfs64* status) noexcept
 {
-    static auto* const real = next<int(const char*, struct statfs64*)>("statfs64");
-    const int result = real(path, status);
-    if (result == 0 && is_fuse(path))
-        status->f_type = FUSE_SUPER_MAGIC;
-    return result;
+    return statfs_through("statfs64", path, status);
 }
 
 int rename(const char* from, const char* to) noexcept
