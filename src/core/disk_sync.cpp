@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #ifdef Q_OS_WIN
@@ -13,6 +14,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #endif
@@ -52,14 +57,32 @@ void sync_files(const QStringList& paths)
 {
 #if defined(Q_OS_LINUX)
     // One sync of a file system writes all its files; a sync of each would wait for the disk
-    // once a file, and so would a sync of each folder, since the system syncs all it holds.
-    QSet<QString> folders;
-    for (const QString& path : paths)
-        folders.insert(QFileInfo(path).absolutePath());
+    // once a file, and so would a sync of each folder, since the system syncs all it holds. A FUSE
+    // daemon, such as ntfs-3g's or sshfs', hears of no such sync, only of a file's own.
+    QStringList folders;
+    QHash<QString, QStringList> files_in;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        QStringList& files = files_in[folder];
+        if (files.isEmpty())
+            folders << folder;
+        files << path;
+    }
     QSet<dev_t> systems;
     for (const QString& folder : std::as_const(folders)) {
+        const QByteArray name = QFile::encodeName(folder);
+        struct statfs system = {};
+        if (::statfs(name.constData(), &system) != 0)
+            fail(folder);
+        if (system.f_type == FUSE_SUPER_MAGIC) {
+            for (const QString& path : std::as_const(files_in[folder])) {
+                if (!sync_handle(path, O_RDONLY, ::fdatasync))
+                    fail(path);
+            }
+            continue;
+        }
         struct stat status = {};
-        if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        if (::stat(name.constData(), &status) != 0)
             fail(folder);
         if (systems.contains(status.st_dev))
             continue;

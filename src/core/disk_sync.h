@@ -7,7 +7,8 @@
 
 namespace velmo {
 
-/// Makes the contents of the closed files durable, in one go where the system can.
+/// Makes the contents of the closed files durable, in one go for each file system where the system
+/// can: on FUSE, whose daemon hears of no such sync, each file on its own.
 void sync_files(const QStringList& paths);
 
 /// Makes the folder's entries durable, such as the files renamed into it.

@@ -26,8 +26,8 @@ public:
     void add(const QString& path, const QByteArray& bytes);
 
     /// Makes the contents of the files added to all `groups` durable at once, at one sync for each
-    /// file system that they are on, so that placing them later waits for no more than their
-    /// folders.
+    /// file system that they are on (on FUSE, one for each file), so that placing them later waits
+    /// for no more than their folders.
     static void sync(std::initializer_list<StagedFiles*> groups);
 
     /// Puts the first `count` of the files added in place, syncing first what sync() has not; the

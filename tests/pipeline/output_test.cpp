@@ -12,13 +12,19 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +32,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -252,8 +259,16 @@ TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
     EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml", "note.txt"));
 }
 
-/// A file system of a few pages mounted over a folder, in a mount namespace of this process alone,
-/// so that even a crash leaves no mount behind.
+/// Gives this thread, and the processes that it starts, mounts of their own, so that even a crash
+/// leaves no mount behind. Each step may be refused, and not only for want of rights: where "/" is
+/// no mount point, as in a chroot, its mounts cannot be made private.
+bool own_mounts()
+{
+    return unshare(CLONE_NEWNS) == 0
+           && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+/// A file system of a few pages mounted over a folder, in mounts of this process alone.
 class SmallDisk
 {
 public:
@@ -261,11 +276,7 @@ public:
         : m_path(QFile::encodeName(QDir(folder).absolutePath()))
     {
         ensure_folder(folder);
-        // Each step may be refused, and not only for want of rights: where "/" is no mount point,
-        // as in a chroot, its mounts cannot be made private.
-        m_is_mounted = unshare(CLONE_NEWNS) == 0
-                       && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                       && mount_with(0, pages);
+        m_is_mounted = own_mounts() && mount_with(0, pages);
         if (!m_is_mounted)
             m_refusal = std::strerror(errno);
     }
@@ -293,6 +304,110 @@ private:
     }
 
     QByteArray m_path;
+    bool m_is_mounted = false;
+    std::string m_refusal;
+};
+
+/// A FUSE file system mounted over a folder, as ntfs-3g or sshfs mount theirs: bindfs, showing a
+/// folder of its own, in mounts of this process alone, with a daemon that ends with the process.
+/// The daemon logs each request that it hears.
+class FuseDisk
+{
+public:
+    explicit FuseDisk(const QString& folder)
+        : m_path(QFile::encodeName(QDir(folder).absolutePath()))
+        , m_log(QDir(".fuse").absoluteFilePath(folder + ".log"))
+    {
+        ensure_folder(folder);
+        const QString source = QDir(".fuse").absoluteFilePath(folder);
+        QDir(source).removeRecursively();
+        ensure_folder(source);
+        const QString bindfs = QStandardPaths::findExecutable("bindfs");
+        if (bindfs.isEmpty()) {
+            m_refusal = "bindfs is not installed";
+            return;
+        }
+        if (!own_mounts()) {
+            m_refusal = std::strerror(errno);
+            return;
+        }
+        QByteArray program = QFile::encodeName(bindfs), foreground = "-f", debug = "-d",
+                   from = QFile::encodeName(source), log = QFile::encodeName(m_log);
+        char* const arguments[] = {program.data(), foreground.data(), debug.data(),
+                                   from.data(),    m_path.data(),     nullptr};
+        const pid_t parent = getpid();
+        m_daemon = fork();
+        if (m_daemon == 0) {
+            // Only calls that are safe between a fork and an exec.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int output = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (getppid() != parent || output < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0)
+                _exit(127);
+            ::execv(program.constData(), arguments);
+            _exit(127);
+        }
+        using namespace std::chrono_literals;
+        for (auto waited = 0ms; waited < 10s; waited += 10ms) {
+            if (is_on_fuse()) {
+                m_is_mounted = true;
+                return;
+            }
+            if (waitpid(m_daemon, nullptr, WNOHANG) == m_daemon) {
+                m_daemon = -1;
+                m_refusal = "bindfs mounted nothing: " + read_bytes(m_log).trimmed().toStdString();
+                return;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        m_refusal = "bindfs mounted nothing in 10 s";
+    }
+
+    ~FuseDisk()
+    {
+        if (m_daemon > 0) {
+            ::kill(m_daemon, SIGTERM); // which unmounts
+            waitpid(m_daemon, nullptr, 0);
+        }
+        if (is_on_fuse())
+            umount2(m_path.constData(), MNT_DETACH);
+    }
+
+    FuseDisk(const FuseDisk&) = delete;
+    FuseDisk& operator=(const FuseDisk&) = delete;
+
+    bool is_mounted() const { return m_is_mounted; }
+    const std::string& refusal() const { return m_refusal; }
+
+    /// What the daemon was asked to do, in order: "sync F" for each sync of a file F, "rename F"
+    /// for each rename to F, F relative to the folder.
+    QStringList heard() const
+    {
+        static const QRegularExpression opened(R"(^\s*(?:open|create)\[(\d+)\] flags: \S+ /(.*)$)"),
+            synced(R"(^fsync\[(\d+)\] datasync: \d$)"), renamed(R"(^rename /.* /([^/]*)$)");
+        QHash<QString, QString> file_of; // by the daemon's handle
+        QStringList heard;
+        for (const QByteArray& bytes : read_bytes(m_log).split('\n')) {
+            const QString line = QFile::decodeName(bytes);
+            if (const QRegularExpressionMatch open = opened.match(line); open.hasMatch())
+                file_of[open.captured(1)] = open.captured(2);
+            else if (const QRegularExpressionMatch sync = synced.match(line); sync.hasMatch())
+                heard << "sync " + file_of.value(sync.captured(1));
+            else if (const QRegularExpressionMatch rename = renamed.match(line); rename.hasMatch())
+                heard << "rename " + rename.captured(1);
+        }
+        return heard;
+    }
+
+private:
+    bool is_on_fuse() const
+    {
+        struct statfs status = {};
+        return ::statfs(m_path.constData(), &status) == 0 && status.f_type == FUSE_SUPER_MAGIC;
+    }
+
+    QByteArray m_path;
+    QString m_log;
+    pid_t m_daemon = -1;
     bool m_is_mounted = false;
     std::string m_refusal;
 };
@@ -353,33 +468,65 @@ TEST_F(Output, ARunWaitsForTheDiskOnceForEachFileSystem)
         return QStringList{"rename " + folder + '/' + a, "rename " + folder + '/' + b,
                            "sync " + folder};
     };
+    // A staged file's name, whose random part is taken out.
+    const auto as_staged = [](QStringList calls) {
+        static const QRegularExpression random_part(R"(\.[0-9a-z]+(\.velmo-tmp)$)");
+        return calls.replaceInStrings(random_part, "\\1");
+    };
     const QString paper_history = "历史单张发票数据", electronic_history = "历史单张电子发票数据";
+    const QStringList folders = {"导入文件", paper_history, electronic_history};
+    const QRegularExpression file_sync("^sync (" + folders.join('|') + ")/");
+    enum class Disk {
+        Shared,
+        Own, // a file system of its own
+        Fuse,
+    };
     const struct
     {
         InvoiceKind kind;
-        bool has_own_disk; // 导入文件 on a file system of its own
+        Disk disk;
+        QString mounted; // the folder on a disk of its own
         QStringList after_syncfs;
     } cases[] = {
         // A copy is in place before its file appears, and a request's row before its file.
-        {InvoiceKind::Paper, false, renames(paper_history) + renames("导入文件")},
-        {InvoiceKind::Electronic, false, renames("导入文件") + renames(electronic_history)},
-        {InvoiceKind::Paper, true, renames(paper_history) + renames("导入文件")},
+        {InvoiceKind::Paper, Disk::Shared, "", renames(paper_history) + renames("导入文件")},
+        {InvoiceKind::Electronic, Disk::Shared, "",
+         renames("导入文件") + renames(electronic_history)},
+        // A FUSE daemon hears of no sync of its file system, only of each file's own.
+        {InvoiceKind::Paper, Disk::Fuse, "导入文件", renames(paper_history) + renames("导入文件")},
+        {InvoiceKind::Electronic, Disk::Fuse, electronic_history,
+         renames("导入文件") + renames(electronic_history)},
+        {InvoiceKind::Paper, Disk::Own, "导入文件", renames(paper_history) + renames("导入文件")},
     };
     fill("je=1 | djh=2 je=1");
-    for (const auto& [kind, has_own_disk, after_syncfs] : cases) {
-        SCOPED_TRACE(has_own_disk ? "导入文件 on a disk of its own" : "one disk");
+    for (const auto& [kind, disk, mounted, after_syncfs] : cases) {
+        SCOPED_TRACE(disk == Disk::Shared
+                         ? "one disk"
+                         : mounted + (disk == Disk::Fuse ? " on FUSE" : " on a disk of its own"));
         settings.kplx = kind;
-        for (const QString folder : {"导入文件", "历史单张发票数据", "历史单张电子发票数据"})
+        for (const QString& folder : folders)
             QDir(folder).removeRecursively();
         Database().execute("DELETE FROM invoice");
-        std::optional<SmallDisk> disk;
-        if (has_own_disk) {
-            disk.emplace("导入文件", 64);
-            if (!disk->is_mounted())
-                GTEST_SKIP() << "this system lets no test mount a file system: " << disk->refusal();
+        std::optional<SmallDisk> small_disk;
+        if (disk == Disk::Own) {
+            small_disk.emplace(mounted, 64);
+            if (!small_disk->is_mounted()) {
+                GTEST_SKIP() << "this system lets no test mount a file system: "
+                             << small_disk->refusal();
+            }
         }
+        std::optional<FuseDisk> fuse_disk;
+        if (disk == Disk::Fuse)
+            fuse_disk.emplace(mounted);
 
-        const SystemCalls system;
+        SystemCalls system;
+        if (fuse_disk && !fuse_disk->is_mounted()) {
+            const std::string note =
+                "no FUSE mount, so a stand-in statfs tells FUSE: " + fuse_disk->refusal();
+            RecordProperty("fuse", note);
+            std::cout << note << '\n';
+            system.pretend_fuse(mounted);
+        }
         generate();
         QStringList calls = system.without_file_syncs();
         // A commit, the journal's removal, is synced before any file goes: the requests' rows.
@@ -392,8 +539,22 @@ TEST_F(Output, ARunWaitsForTheDiskOnceForEachFileSystem)
             calls = calls.mid(commit + 2);
         }
         const QStringList syncfs = calls.filter(QRegularExpression("^syncfs "));
-        EXPECT_EQ(syncfs.size(), has_own_disk ? 2 : 1) << calls.join('\n').toStdString();
+        EXPECT_EQ(syncfs.size(), disk == Disk::Own ? 2 : 1) << calls.join('\n').toStdString();
         EXPECT_EQ(calls.mid(syncfs.size()), after_syncfs) << calls.join('\n').toStdString();
+
+        // Each file staged on FUSE is synced before the first rename, and none elsewhere.
+        const QStringList all_calls = system.calls();
+        const qsizetype first_rename = all_calls.indexOf(QRegularExpression("rename .*"));
+        const QStringList file_syncs = all_calls.mid(0, first_rename).filter(file_sync);
+        const QStringList staged = {"sync " + mounted + '/' + a + ".velmo-tmp",
+                                    "sync " + mounted + '/' + b + ".velmo-tmp"};
+        EXPECT_EQ(as_staged(file_syncs), disk == Disk::Fuse ? staged : QStringList())
+            << all_calls.join('\n').toStdString();
+        if (fuse_disk && fuse_disk->is_mounted()) {
+            EXPECT_EQ(as_staged(fuse_disk->heard()),
+                      QStringList({"sync " + a + ".velmo-tmp", "sync " + b + ".velmo-tmp",
+                                   "rename " + a, "rename " + b}));
+        }
     }
 }
 

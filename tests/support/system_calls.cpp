@@ -5,10 +5,14 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@ std::mutex records_mutex;
 std::vector<std::pair<std::string, std::string>> records;
 std::string failing_path; // guarded by records_mutex
 int failing_error = 0;
+std::string fuse_path; // guarded by records_mutex
 
 void record(const char* call, std::string path)
 {
@@ -42,6 +47,18 @@ bool fails(const std::string& path)
     return true;
 }
 
+/// Whether statfs() of `path` is to tell a FUSE file system.
+bool is_fuse(const char* path)
+{
+    if (!is_recording)
+        return false;
+    char real[PATH_MAX];
+    if (::realpath(path, real) == nullptr)
+        return false;
+    const std::lock_guard lock(records_mutex);
+    return !fuse_path.empty() && fuse_path == real;
+}
+
 std::string path_of(int descriptor)
 {
     char target[4096];
@@ -54,6 +71,18 @@ template <typename Function>
 Function* next(const char* name)
 {
     return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
+/// Calls the C library's function of that name, and tells a FUSE file system where
+/// pretend_fuse() asked for one.
+template <typename Status>
+int statfs_through(const char* name, const char* path, Status* status)
+{
+    static auto* const real = next<int(const char*, Status*)>(name);
+    const int result = real(path, status);
+    if (result == 0 && is_fuse(path))
+        status->f_type = FUSE_SUPER_MAGIC;
+    return result;
 }
 
 } // namespace
@@ -82,6 +111,16 @@ int fdatasync(int descriptor)
     const std::string path = path_of(descriptor);
     record("sync", path);
     return fails(path) ? -1 : real(descriptor);
+}
+
+int statfs(const char* path, struct statfs* status) noexcept
+{
+    return statfs_through("statfs", path, status);
+}
+
+int statfs64(const char* path, struct statfs64* status) noexcept
+{
+    return statfs_through("statfs64", path, status);
 }
 
 int rename(const char* from, const char* to) noexcept
@@ -117,6 +156,7 @@ SystemCalls::~SystemCalls()
     is_recording = false;
     const std::lock_guard lock(records_mutex);
     failing_path.clear();
+    fuse_path.clear();
 }
 
 void SystemCalls::fail_syncs_of(const QString& path, int error)
@@ -124,6 +164,12 @@ void SystemCalls::fail_syncs_of(const QString& path, int error)
     const std::lock_guard lock(records_mutex);
     failing_path = QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString();
     failing_error = error;
+}
+
+void SystemCalls::pretend_fuse(const QString& folder)
+{
+    const std::lock_guard lock(records_mutex);
+    fuse_path = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString();
 }
 
 QStringList SystemCalls::calls() const

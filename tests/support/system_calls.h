@@ -21,6 +21,9 @@ public:
     /// Makes each later sync of the file or folder fail with `error`, as a failing disk would.
     void fail_syncs_of(const QString& path, int error);
 
+    /// Makes statfs() of the folder tell a FUSE file system, where none can be mounted.
+    void pretend_fuse(const QString& folder);
+
     QStringList calls() const;
     /// The calls without the syncs of files, which leaves those of folders and file systems.
     QStringList without_file_syncs() const;
