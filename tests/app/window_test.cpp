@@ -12,7 +12,10 @@
 #include <QTimer>
 
 #ifndef Q_OS_WIN
+#include "support/unwritable_folder.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #endif
@@ -134,6 +137,62 @@ TEST_F(MainWindow, DecidesOnLockOutcomesThatNoLocalFileSystemGives)
                   QString("无法使用程序文件夹中的 run_status.lock：%1。").arg(cause));
         EXPECT_FALSE(QFile::exists("nothing"));
     }
+}
+
+// Whatever its locks would say, and whatever files it holds, a folder where no file can be made
+// is refused in the words of the lock file's own refusals.
+TEST_F(MainWindow, RefusesAFolderWhereNoFileCanBeMade)
+{
+    const std::pair<Unwritable, QString> unwritable[] = {
+        {Unwritable::ReadOnlyDisk, "该文件夹所在的磁盘只能读取"},
+        {Unwritable::PlainUser, "没有在该文件夹中新建文件的权限"},
+    };
+    const FileLock::LockCall outcomes[] = {FileLock::system_lock, offer_no_lock<EWOULDBLOCK>,
+                                           offer_no_lock<ENOLCK>, lock_no_folder};
+    ensure_folder("程序");
+    ASSERT_TRUE(QDir::setCurrent("程序"));
+    for (const auto& [how, cause] : unwritable) {
+        for (const bool has_lock_file : {true, false}) {
+            for (const FileLock::LockCall outcome : outcomes) {
+                SCOPED_TRACE(QString("%1, %2").arg(cause, has_lock_file ? "with" : "without"));
+                ASSERT_EQ(chmod(".", 0755), 0);
+                if (has_lock_file)
+                    write_bytes(paths::run_lock, {});
+                else
+                    QFile::remove(paths::run_lock);
+                // A used folder of the plain user's own, which they cannot write.
+                const uid_t owner = how == Unwritable::PlainUser ? plain_user() : geteuid();
+                const gid_t group = how == Unwritable::PlainUser ? plain_group() : getegid();
+                ASSERT_EQ(chown(".", owner, group), 0);
+                if (has_lock_file) {
+                    ASSERT_EQ(chown(paths::run_lock, owner, group), 0);
+                }
+                if (how == Unwritable::PlainUser) {
+                    ASSERT_EQ(chmod(".", 0555), 0);
+                }
+
+                UnwritableFolderChild child(how, [outcome] {
+                    try {
+                        const FolderLock lock(outcome);
+                        return 0;
+                    } catch (const Refusal& refusal) {
+                        const QByteArray text = refusal.text().toUtf8();
+                        return write(STDOUT_FILENO, text.constData(), text.size()) == text.size()
+                                   ? 1
+                                   : 2;
+                    }
+                });
+                const std::optional<int> status = child.wait();
+                if (!status)
+                    GTEST_SKIP() << "this system makes no folder unwritable for a child";
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(QString::fromUtf8(child.output()),
+                          QString("无法写入程序文件夹：%1。").arg(cause));
+                EXPECT_EQ(QFile::exists(paths::run_lock), has_lock_file);
+            }
+        }
+    }
+    ASSERT_EQ(chmod(".", 0755), 0);
 }
 #endif
 
