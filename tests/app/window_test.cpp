@@ -1,6 +1,7 @@
 #include "core/database.h"
 #include "core/files.h"
 #include "core/schema.h"
+#include "support/lock_waits.h"
 #include "support/window_fixture.h"
 
 #include <QClipboard>
@@ -210,7 +211,15 @@ TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
     database_init();
     Database other_program;
     other_program.execute("BEGIN EXCLUSIVE");
-    EXPECT_EQ(try_to_start(), 1);
+    {
+        const LockWaits waits;
+        const FolderLock lock; // the whole start, as the program makes it
+        ini = load_ini_settings();
+        EXPECT_EQ(try_to_start(), 1);
+        // Once, the whole limit: not once more for each connection that the start opens.
+        EXPECT_GT(waits.slept(), std::chrono::seconds(4));
+        EXPECT_LE(waits.slept(), std::chrono::seconds(5));
+    }
     EXPECT_FALSE(QFile::exists(paths::run_marker));
     EXPECT_THAT(take_messages(), ElementsAre("主表尚未创建，取值错误。", HasText("not a database"),
                                              HasText("database is locked")));
