@@ -36,8 +36,6 @@ int main(int argc, char* argv[])
 
     if (!QDir::setCurrent(QApplication::applicationDirPath()))
         return fail_to_start("Data", "无法进入程序文件夹：" + QApplication::applicationDirPath());
-    create_shortcut(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                    QApplication::applicationFilePath());
 
     QTranslator translator;
     translator.load(paths::translation);
@@ -46,8 +44,11 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(paths::icon));
 
     try {
-        // A start that these refuse leaves the folder as it found it.
+        // A start that these refuse leaves the folder as it found it; one that the lock refuses
+        // writes nothing anywhere, the desktop's shortcut included.
         const FolderLock lock;
+        create_shortcut(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                        QApplication::applicationFilePath());
         IniSettings ini = load_ini_settings();
         const ViewConnection connection;
         DirurQt window(std::move(ini));

@@ -42,6 +42,10 @@ FolderLock::FolderLock()
 
 FolderLock::FolderLock(FileLock::LockCall lock)
 {
+    // Before any lock: a folder opened for reading is locked on a read-only disk too, and a lock
+    // file that is there opens where no file can be made.
+    if (const QString failure = creation_failure("."); !failure.isEmpty())
+        throw Refusal(QString("无法写入程序文件夹：%1。").arg(failure));
     m_folder.emplace(".", FileLock::Target::Folder, lock);
     if (m_folder->state() != FileLock::State::HeldElsewhere)
         m_file.emplace(paths::run_lock, FileLock::Target::File, lock);

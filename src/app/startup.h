@@ -20,7 +20,8 @@ struct StartAborted
 /// machine alone. Where the folder cannot be locked, the file's lock decides; where the file system
 /// has no locks, the start goes on and the run marker's question remains. Where a live copy holds
 /// the folder already, says so and throws StartAborted, before anything else in the folder is
-/// touched.
+/// touched. Outside Windows, a folder in which this process cannot make a file is refused first,
+/// whatever its locks would say.
 class FolderLock
 {
 public:

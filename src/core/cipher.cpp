@@ -16,7 +16,9 @@ namespace velmo {
 namespace {
 
 constexpr int block_size = 16;
-constexpr auto undecipherable = "保存的密码无法解密，请重新输入。";
+constexpr auto undecipherable =
+    "velmo.ini 中的 security/cipher_key 无法解密保存的密码。恢复保存这些密码时的 velmo.ini "
+    "并重新启动，即可找回它们；某个密码重新保存后，原来的那个就无法再找回。";
 
 enum class Direction { Decipher = 0, Encipher = 1 }; // OpenSSL's values
 

@@ -15,8 +15,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(log, "velmo.database", QtWarningMsg)
 
-constexpr auto lock_wait = std::chrono::seconds(5);
-
 int bind_value(sqlite3_stmt* statement, int index, const Value& value)
 {
     if (const auto* text = std::get_if<QString>(&value)) {
@@ -106,7 +104,7 @@ Values Statement::row() const
     return values;
 }
 
-Database::Database(const QString& path, IfMissing if_missing)
+Database::Database(const QString& path, IfMissing if_missing, std::chrono::milliseconds lock_wait)
     : m_handle(nullptr, sqlite3_close_v2)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX
@@ -116,14 +114,9 @@ Database::Database(const QString& path, IfMissing if_missing)
     m_handle.reset(handle);
     if (result != SQLITE_OK)
         throw Error(sqlite3_errstr(result));
-    set_lock_wait(lock_wait);
+    sqlite3_busy_timeout(handle, int(lock_wait.count()));
     execute("PRAGMA secure_delete = FAST"); // or Debian's build overwrites every emptied list
     execute(durable_commits);
-}
-
-void Database::set_lock_wait(std::chrono::milliseconds limit)
-{
-    sqlite3_busy_timeout(m_handle.get(), int(limit.count()));
 }
 
 Statement Database::prepare(const QString& sql, const Values& parameters)

@@ -60,15 +60,16 @@ private:
 /// folder after it: under FULL a power cut may bring the journal back and undo the commit.
 inline constexpr auto durable_commits = "PRAGMA synchronous = EXTRA";
 
-/// One connection, for one operation or job on one thread. It waits up to 5 s for a lock, and
-/// its commits are durable.
+/// One connection, for one operation or job on one thread. It waits up to `lock_wait` for another
+/// connection's lock, in each statement and in its own setting up, which reads the schema; and its
+/// commits are durable.
 class Database
 {
 public:
     enum class IfMissing { Fail, Create };
 
-    explicit Database(const QString& path = paths::database,
-                      IfMissing if_missing = IfMissing::Fail);
+    explicit Database(const QString& path = paths::database, IfMissing if_missing = IfMissing::Fail,
+                      std::chrono::milliseconds lock_wait = std::chrono::seconds(5));
 
     Statement prepare(const QString& sql, const Values& parameters = {});
 
@@ -84,9 +85,6 @@ public:
     qint64 count(const QString& sql, const Values& parameters = {});
 
     qint64 last_insert_id() const;
-
-    /// How long each statement waits for another connection's lock before it fails; 5 s at first.
-    void set_lock_wait(std::chrono::milliseconds limit);
 
     /// Deletes every row and lets the ids start from 1 again.
     void clear_table(const char* table);

@@ -60,6 +60,20 @@ FileLock::~FileLock()
 
 namespace {
 
+/// Why a file cannot be made in a folder, as the user can mend it.
+QString creation_failure_of(int error)
+{
+    switch (error) {
+    case EROFS:
+        return "该文件夹所在的磁盘只能读取";
+    case EACCES:
+    case EPERM:
+        return "没有在该文件夹中新建文件的权限";
+    default:
+        return qt_error_string(error);
+    }
+}
+
 /// Why a lock file cannot be opened, as the user can mend it.
 QString open_failure(const QByteArray& name, int error)
 {
@@ -68,22 +82,21 @@ QString open_failure(const QByteArray& name, int error)
         return "它是一个符号链接，请删除它";
     case EISDIR:
         return "它是一个文件夹，请删除它";
-    case EROFS:
-        return "该文件夹所在的磁盘只能读取";
     case EACCES:
     case EPERM: {
         struct stat status
         {
         };
         if (lstat(name.constData(), &status) != 0)
-            return "没有在该文件夹中新建文件的权限";
+            break; // there is none, and none can be made
         if (status.st_uid != geteuid())
             return "它属于另一个用户，请以该用户启动程序，或删除它";
         return "没有写入它的权限";
     }
     default:
-        return qt_error_string(error);
+        break;
     }
+    return creation_failure_of(error);
 }
 
 bool offers_no_locks(int error)
@@ -92,6 +105,16 @@ bool offers_no_locks(int error)
 }
 
 } // namespace
+
+QString creation_failure(const QString& folder)
+{
+    // What making a file there asks of the folder, with this process's effective ids; a read-only
+    // disk refuses it for every folder on it.
+    const QByteArray name = QFile::encodeName(folder);
+    if (faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return {};
+    return creation_failure_of(errno);
+}
 
 int FileLock::system_lock(int descriptor)
 {

@@ -53,4 +53,10 @@ private:
     QString m_failure;
 };
 
+#ifndef Q_OS_WIN
+/// Why this process cannot make a file in `folder`, as the user can mend it; empty where it can.
+/// Asks the system, and writes nothing.
+QString creation_failure(const QString& folder);
+#endif
+
 } // namespace velmo

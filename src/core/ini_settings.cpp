@@ -86,7 +86,8 @@ struct Layout
     std::array<int, std::size(ini_keys)> key_lines{};
 };
 
-/// The first line that holds each key's `name=`, as its own line or inside another; 0 for none.
+/// The first line that holds each key's `name=`, as its own line or inside another that is no
+/// comment; 0 for none.
 using Mentions = std::array<int, std::size(ini_keys)>;
 
 void note_mentions(Mentions& mentions, QStringView line, int number)
@@ -123,9 +124,9 @@ Layout read_lines(const QString& text, IniSettings& settings)
     for (int index = 0; index < lines.size(); ++index) {
         const int number = index + 1;
         const QString line = lines[index].trimmed();
-        note_mentions(mentions, line, number);
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
+            continue; // whatever a comment holds
+        note_mentions(mentions, line, number);
         if (line.startsWith('[') && line.endsWith(']')) {
             const QStringView name = QStringView(line).mid(1, line.size() - 2);
             const auto found =

@@ -212,10 +212,9 @@ bool holds_saved_password()
 
 void add_missing_indexes()
 try {
-    Database database;
     // Where another program holds the database, the start's next step waits for it and says so;
-    // the index waits for a later start.
-    database.set_lock_wait(std::chrono::milliseconds(0));
+    // the index waits for a later start. Setting the connection up would wait too.
+    Database database(paths::database, Database::IfMissing::Fail, std::chrono::milliseconds(0));
     if (database.count(
             "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'invoice'"))
         database.execute(invoice_index); // does nothing where the index is there

@@ -1,14 +1,22 @@
 #include "core/database.h"
 #include "core/file_moves.h"
 #include "core/files.h"
+#include "support/unwritable_folder.h"
 #include "support/window_fixture.h"
 #include "support/x_server.h"
 #include "support/x_windows.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -46,8 +54,8 @@ TEST(Program, KeepsItsDataBesideItselfAndThroughARebuild)
     EXPECT_EQ(Database("开票/data.db").count("SELECT COUNT(*) FROM config"), 1);
 }
 
-/// Starts the program of `folder` on the X server, where the test can answer its boxes.
-void start_on(const XServer& screen, QProcess& program, const QString& folder)
+/// The environment of a program on the X server.
+QProcessEnvironment on_screen(const XServer& screen)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", screen.display());
@@ -55,19 +63,30 @@ void start_on(const XServer& screen, QProcess& program, const QString& folder)
     // No OpenGL, nor a desktop's message bus, whose libraries keep memory to the end.
     environment.insert("QT_XCB_GL_INTEGRATION", "none");
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
-    program.setProcessEnvironment(environment);
+    return environment;
+}
+
+/// Starts the program of `folder` on the X server, where the test can answer its boxes.
+void start_on(const XServer& screen, QProcess& program, const QString& folder)
+{
+    program.setProcessEnvironment(on_screen(screen));
     program.start(full_path(folder + "/velmo"), QStringList());
 }
 
-/// Waits until the program shows a window of this title.
-std::uint32_t wait_for_window(XWindows& windows, const QProcess& program, const QString& title)
+/// Waits until the process shows a window of this title.
+std::uint32_t wait_for_window(XWindows& windows, qint64 pid, const QString& title)
 {
     std::optional<std::uint32_t> found;
     WindowTest::wait_until([&] {
-        found = windows.find(program.processId(), title);
+        found = windows.find(pid, title);
         return found.has_value();
     });
     return *found;
+}
+
+std::uint32_t wait_for_window(XWindows& windows, const QProcess& program, const QString& title)
+{
+    return wait_for_window(windows, program.processId(), title);
 }
 
 void expect_exit(QProcess& program, int status)
@@ -228,6 +247,117 @@ TEST(Program, KeepsToOneLiveCopyInAFolder)
             QFile::remove("开票/run_status.txt"); // which a killed copy leaves
         }
     }
+}
+
+/// Everything in `folder` and the folder itself, as far as a start could change it: names, kinds,
+/// owners, modes, sizes, times of change and digests of what the files hold.
+QStringList held_in(const QString& folder)
+{
+    QStringList held;
+    const auto describe = [&held](const QFileInfo& entry) {
+        held << QString("%1 %2 %3:%4 %5 %6 %7 %8")
+                    .arg(entry.filePath(), entry.isDir() ? "folder" : "file")
+                    .arg(entry.ownerId())
+                    .arg(entry.groupId())
+                    .arg(int(entry.permissions()), 0, 16)
+                    .arg(entry.size())
+                    .arg(entry.lastModified().toMSecsSinceEpoch())
+                    .arg(entry.isFile()
+                             ? QString(QCryptographicHash::hash(read_bytes(entry.filePath()),
+                                                                QCryptographicHash::Sha256)
+                                           .toHex())
+                             : QString());
+    };
+    describe(QFileInfo(folder));
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        entries.next();
+        describe(entries.fileInfo());
+    }
+    held.sort();
+    return held;
+}
+
+/// Gives `folder` and everything in it to this user.
+void give(const QString& folder, uid_t user, gid_t group)
+{
+    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), user, group), 0);
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        ASSERT_EQ(lchown(QFile::encodeName(entries.next()).constData(), user, group), 0);
+}
+
+TEST(Program, RefusesAFolderItCannotWriteBeforeAnyWindowAndLeavesItAsItWas)
+{
+    if (!UnwritableFolderChild(Unwritable::ReadOnlyDisk, [] { return 0; }).wait())
+        GTEST_SKIP() << "this system makes no folder read-only for a child";
+    install(full_path("开票"));
+    const XServer screen;
+    XWindows windows(screen.display());
+    const QString title = "Velmo V22.05 QQ0000";
+    QProcess first; // which leaves a used folder
+    start_on(screen, first, "开票");
+    windows.close(wait_for_window(windows, first, title));
+    expect_exit(first, 0);
+    ASSERT_TRUE(QFile::exists("开票/run_status.lock"));
+    // A plain user reaches the program through the test's folder.
+    ASSERT_EQ(chmod(".", 0755), 0);
+
+    std::vector<QByteArray> environment;
+    for (const QString& variable : on_screen(screen).toStringList())
+        environment.push_back(variable.toUtf8());
+    std::vector<char*> environment_list;
+    for (QByteArray& variable : environment)
+        environment_list.push_back(variable.data());
+    environment_list.push_back(nullptr);
+    QByteArray program = QFile::encodeName(full_path("开票/velmo"));
+    std::array<char*, 2> arguments{program.data(), nullptr};
+
+    struct Case
+    {
+        const char* name;
+        Unwritable how;
+        bool has_lock_file;
+    };
+    const Case cases[] = {
+        {"on a read-only disk, with its lock file", Unwritable::ReadOnlyDisk, true},
+        {"on a read-only disk, without its lock file", Unwritable::ReadOnlyDisk, false},
+        {"a plain user's folder of mode 555, with its lock file", Unwritable::PlainUser, true},
+        {"a plain user's folder of mode 555, without its lock file", Unwritable::PlainUser, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chmod("开票", 0755), 0);
+        if (c.has_lock_file)
+            write_bytes("开票/run_status.lock", {});
+        else
+            remove_file("开票/run_status.lock");
+        if (c.how == Unwritable::PlainUser) {
+            give("开票", plain_user(), plain_group());
+            ASSERT_EQ(chmod("开票", 0555), 0);
+        } else {
+            give("开票", geteuid(), getegid());
+        }
+        const QStringList before = held_in("开票");
+
+        ASSERT_TRUE(QDir::setCurrent("开票")); // the child's view of it
+        UnwritableFolderChild next(c.how, [&] {
+            execve(program.constData(), arguments.data(), environment_list.data());
+            return 127;
+        });
+        ASSERT_TRUE(QDir::setCurrent(".."));
+        const std::uint32_t box = wait_for_window(windows, next.pid(), "提示");
+        EXPECT_FALSE(windows.find(next.pid(), title));
+        windows.press_return(box);
+        EXPECT_EQ(next.wait(), 1);
+        EXPECT_EQ(held_in("开票"), before);
+    }
+    ASSERT_EQ(chmod("开票", 0755), 0);
+    give("开票", geteuid(), getegid());
 }
 
 } // namespace

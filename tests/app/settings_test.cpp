@@ -194,6 +194,33 @@ TEST_F(SettingsWidgets, AnUndecipherablePasswordStaysUntilItIsEdited)
     EXPECT_EQ(form().lineEdit_3->text(), "new");
 }
 
+TEST_F(SettingsWidgets, AnotherKeyTellsHowToBringThePasswordsBack)
+{
+    const QString saved_with = ini.cipher_key;
+    const EncryptData cipher(saved_with);
+    Database().execute("INSERT INTO smart_spbm_config VALUES(1, 'user', ?)",
+                       {cipher.encrypt("码")});
+    Database().execute("INSERT INTO invoice_config VALUES(1, 'u1', ?)", {cipher.encrypt("pw")});
+    Database().execute("INSERT INTO email_config(id, client_password) VALUES(1, ?)",
+                       {cipher.encrypt("code")});
+    const QString told =
+        "velmo.ini 中的 security/cipher_key 无法解密保存的密码。恢复保存这些密码时的 velmo.ini "
+        "并重新启动，即可找回它们；某个密码重新保存后，原来的那个就无法再找回。";
+
+    ini.cipher_key = make_cipher_key(); // velmo.ini deleted, or another folder's
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre("get_config_from_database error:" + told, told));
+    form().lineEdit_3->setText("新码"); // saved again, with the new key
+    quit();
+
+    ini.cipher_key = saved_with; // velmo.ini restored
+    start();
+    EXPECT_THAT(take_messages(), ElementsAre("get_config_from_database error:" + told));
+    EXPECT_EQ(form().lineEdit_3->text(), "");
+    EXPECT_EQ(form().lineEdit_11->text(), "pw");
+    EXPECT_EQ(form().lineEdit_6->text(), "code");
+}
+
 TEST_F(SettingsWidgets, ANullPasswordEndsTheLoadAfterTheOtherSettings)
 {
     Database().execute("INSERT INTO config(kprj, fp_bb, is_no_oil, kpr, skr, fhr) "

@@ -2,6 +2,7 @@
 #include "core/file_moves.h"
 #include "core/files.h"
 #include "core/schema.h"
+#include "support/lock_waits.h"
 #include "support/window_fixture.h"
 
 #include <QClipboard>
@@ -13,7 +14,10 @@
 #include <QTimer>
 
 #ifndef Q_OS_WIN
+#include "support/unwritable_folder.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #endif
@@ -136,6 +140,62 @@ TEST_F(MainWindow, DecidesOnLockOutcomesThatNoLocalFileSystemGives)
         EXPECT_FALSE(QFile::exists("nothing"));
     }
 }
+
+// Whatever its locks would say, and whatever files it holds, a folder where no file can be made
+// is refused in the words of the lock file's own refusals.
+TEST_F(MainWindow, RefusesAFolderWhereNoFileCanBeMade)
+{
+    const std::pair<Unwritable, QString> unwritable[] = {
+        {Unwritable::ReadOnlyDisk, "该文件夹所在的磁盘只能读取"},
+        {Unwritable::PlainUser, "没有在该文件夹中新建文件的权限"},
+    };
+    const FileLock::LockCall outcomes[] = {FileLock::system_lock, offer_no_lock<EWOULDBLOCK>,
+                                           offer_no_lock<ENOLCK>, lock_no_folder};
+    ensure_folder("程序");
+    ASSERT_TRUE(QDir::setCurrent("程序"));
+    for (const auto& [how, cause] : unwritable) {
+        for (const bool has_lock_file : {true, false}) {
+            for (const FileLock::LockCall outcome : outcomes) {
+                SCOPED_TRACE(QString("%1, %2").arg(cause, has_lock_file ? "with" : "without"));
+                ASSERT_EQ(chmod(".", 0755), 0);
+                if (has_lock_file)
+                    write_bytes(paths::run_lock, {});
+                else
+                    QFile::remove(paths::run_lock);
+                // A used folder of the plain user's own, which they cannot write.
+                const uid_t owner = how == Unwritable::PlainUser ? plain_user() : geteuid();
+                const gid_t group = how == Unwritable::PlainUser ? plain_group() : getegid();
+                ASSERT_EQ(chown(".", owner, group), 0);
+                if (has_lock_file) {
+                    ASSERT_EQ(chown(paths::run_lock, owner, group), 0);
+                }
+                if (how == Unwritable::PlainUser) {
+                    ASSERT_EQ(chmod(".", 0555), 0);
+                }
+
+                UnwritableFolderChild child(how, [outcome] {
+                    try {
+                        const FolderLock lock(outcome);
+                        return 0;
+                    } catch (const Refusal& refusal) {
+                        const QByteArray text = refusal.text().toUtf8();
+                        return write(STDOUT_FILENO, text.constData(), text.size()) == text.size()
+                                   ? 1
+                                   : 2;
+                    }
+                });
+                const std::optional<int> status = child.wait();
+                if (!status)
+                    GTEST_SKIP() << "this system makes no folder unwritable for a child";
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(QString::fromUtf8(child.output()),
+                          QString("无法写入程序文件夹：%1。").arg(cause));
+                EXPECT_EQ(QFile::exists(paths::run_lock), has_lock_file);
+            }
+        }
+    }
+    ASSERT_EQ(chmod(".", 0755), 0);
+}
 #endif
 
 TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
@@ -152,7 +212,15 @@ TEST_F(MainWindow, FailsToStartWithoutAUsableDatabaseAndLeavesNoMarker)
     database_init();
     Database other_program;
     other_program.execute("BEGIN EXCLUSIVE");
-    EXPECT_EQ(try_to_start(), 1);
+    {
+        const LockWaits waits;
+        const FolderLock lock; // the whole start, as the program makes it
+        ini = load_ini_settings();
+        EXPECT_EQ(try_to_start(), 1);
+        // Once, the whole limit: not once more for each connection that the start opens.
+        EXPECT_GT(waits.slept(), std::chrono::seconds(4));
+        EXPECT_LE(waits.slept(), std::chrono::seconds(5));
+    }
     EXPECT_FALSE(QFile::exists(paths::run_marker));
     EXPECT_THAT(take_messages(), ElementsAre("主表尚未创建，取值错误。", HasText("not a database"),
                                              HasText("database is locked")));

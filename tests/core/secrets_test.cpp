@@ -153,10 +153,28 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
         "velmo.ini 中没有 security/cipher_key，而 data.db 中保存的密码须用它解密。请从备份恢复 "
         "velmo.ini 后再启动；或删除 velmo.ini，以新的设置启动，之后须重新输入保存的密码。";
     const auto restored = [&](const QByteArray&) { return sound; };
+    /// `before` with the line of a new key behind `behind`, and nothing else changed.
+    const auto with_a_new_key = [](const QByteArray& before, const QByteArray& behind) {
+        return testing::Truly([=](const QByteArray& after) {
+            const int at = before.indexOf(behind) + behind.size();
+            const QByteArray added = after.mid(at, after.size() - before.size());
+            return after.left(at) == before.left(at)
+                   && after.mid(at + added.size()) == before.mid(at)
+                   && QRegularExpression("\\Acipher_key=[A-Za-z0-9]{16}\n\\z")
+                          .match(QString::fromUtf8(added))
+                          .hasMatch();
+        });
+    };
     const auto undo = [](const QByteArray& before, const QByteArray& after) {
         return [=](const QByteArray& bytes) { return replaced(bytes, after, before); };
     };
-    const QByteArray stray = replaced(sound, "cipher", "#cipher");
+    const QByteArray commented_key = replaced(sound, "cipher", "#cipher");
+    const QByteArray hash_in_value =
+        replaced(replaced(sound, "qq=12345\n", ""), "token_url=\n", "token_url=https://h/t#qq=1\n");
+    const QByteArray commented_qq = replaced(sound, "qq=12345", ";qq=12345");
+    const QByteArray commented_ca =
+        replaced(sound, "ca_file=证书.pem", "#ca_file=C:\\certs\\ca.pem");
+    const QByteArray commented_url = replaced(sound, "pdf_url=", " \t; pdf_url = ");
     const QByteArray foreign = replaced(sound, "cipher",
                                         "\xA7"
                                         "cipher");
@@ -203,9 +221,12 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
          Eq(as_utf16(sound).mid(2)), from_utf16, true},
         {"a byte of another encoding before the key", foreign, unreadable("文件编码须为 UTF-8"),
          Eq(foreign), [](const QByteArray& bytes) { return replaced(bytes, "\xA7", ""); }, true},
-        {"a stray character before the key", stray,
-         unreadable("第 2 行含有 cipher_key，但不是它的设置"), Eq(stray),
-         [](const QByteArray& bytes) { return replaced(bytes, "#", ""); }, true},
+        {"the key commented out, where a password is saved", commented_key, keyless,
+         Eq(commented_key), [](const QByteArray& bytes) { return replaced(bytes, "#", ""); }, true,
+         testing::_, true},
+        {"a missing key's name behind a \"#\" in a value", hash_in_value,
+         unreadable("第 7 行含有 qq，但不是它的设置"), Eq(hash_in_value),
+         undo("token_url=\n", "token_url=https://h/t#qq=1\n"), true},
         {"a key line without its equals sign", no_equals, unreadable("第 2 行不是设置、分组或注释"),
          Eq(no_equals),
          [](const QByteArray& bytes) { return replaced(bytes, "cipher_key: ", "cipher_key="); },
@@ -288,6 +309,18 @@ TEST(IniSettings, StartsOnlyFromAFileReadSoundlyAndNeverLosesTheKey)
          AllOf(has_every_key, HasText("ca_file=证书.pem"), HasText("qq=12345"),
                HasText("pdf_url=https://pdf.example/qq")),
          as_is, false},
+        // A comment holds nothing of a key, whatever it names, and stays where it is.
+        {"the support contact commented out", commented_qq, std::nullopt,
+         Eq(replaced(commented_qq, "[support]\n", "[support]\nqq=0000\n")), as_is, true,
+         Field(&IniSettings::my_soft_qq, "0000")},
+        {"the certificates commented out", commented_ca, std::nullopt,
+         Eq(replaced(commented_ca, key + "\n", key + "\nca_file=\n")), as_is, true,
+         Field(&IniSettings::ca_file, "")},
+        {"an address commented out behind blanks", commented_url, std::nullopt,
+         Eq(replaced(commented_url, "password_salt=p\n", "password_salt=p\npdf_url=\n")), as_is,
+         true, Field(&IniSettings::pdf_url, "")},
+        {"the key commented out, where no password is saved", commented_key, std::nullopt,
+         with_a_new_key(commented_key, "ca_file=证书.pem\n"), as_is, false},
         {"a comment naming a key that is missing", qq_comment, std::nullopt,
          Eq(qq_comment + "\nqq=0000\n"), as_is, true, Field(&IniSettings::my_soft_qq, "0000")},
         {"lacking a key, with CR LF", crlf_lacking, std::nullopt,
