@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include "batch/folders.h"
+#include "core/disk_names.h"
 #include "core/error.h"
 #include "core/file_moves.h"
 #include "core/folder_listing.h"
@@ -8,7 +9,6 @@
 #include "core/text.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 namespace velmo {
 
@@ -95,11 +95,11 @@ private:
         const std::optional<QString> path = get_next_file_path(&passed_by);
         for (const PassedBy& entry : passed_by)
             log_once(entry);
-        m_control.log("判断文件是否存在:" + path.value_or("None"));
+        m_control.log("判断文件是否存在:" + (path ? shown_path(*path) : "None"));
         if (!path)
             return "获取xml文件失败，导入文件夹可能存在其他格式的文件。";
 
-        m_control.log("开始导入:" + *path);
+        m_control.log("开始导入:" + shown_path(*path));
         std::optional<BatchResult> result;
         try {
             result = import_single_file(*path, m_control);
@@ -112,10 +112,10 @@ private:
         m_control.log("开票结果判断");
         if (!result)
             return stop_text;
-        return evaluate(*result, QFileInfo(*path).fileName());
+        return evaluate(*result, shown_path(QFileInfo(*path).fileName()));
     }
 
-    std::optional<QString> evaluate(const BatchResult& result, const QString& file_name)
+    std::optional<QString> evaluate(const BatchResult& result, const QString& shown_name)
     {
         if (result.code == BatchResult::issued) {
             m_control.log("开票成功，开始下一个。\n" + QString(rule_width, '-'));
@@ -124,7 +124,7 @@ private:
         if (result.code != BatchResult::not_issued) {
             return trouble(
                 QString("%1的开具结果为%2：%3")
-                    .arg(file_name, QString::number(result.code), abridged(result.text)));
+                    .arg(shown_name, QString::number(result.code), abridged(result.text)));
         }
         const OfflineLimit* limit = find_offline_limit(result.text);
         if (!limit)
@@ -138,15 +138,13 @@ private:
     /// Each pass lists the pool afresh; the log names what it passes by once.
     void log_once(const PassedBy& entry)
     {
-        if (!m_passed_by.contains(entry.path)) {
-            m_passed_by.insert(entry.path);
+        if (m_passed_by.add(entry))
             m_control.log(entry.text());
-        }
     }
 
     const RunControl& m_control;
     int m_wait_count = 0;
-    QSet<QString> m_passed_by;
+    PassedBySoFar m_passed_by;
 };
 
 } // namespace

@@ -98,12 +98,11 @@ std::optional<QString> get_next_file_path(std::vector<PassedBy>* passed_by)
 {
     std::optional<QString> next;
     for (const DiskEntry& entry : xml_entries(paths::pool)) {
-        const QString path = shown_path(entry.path);
         if (const QString reason = reason_to_pass_by(entry); !reason.isEmpty()) {
             if (passed_by)
-                passed_by->push_back({full_path(path), reason});
+                passed_by->push_back({disk_path(full_path(paths::pool)) / entry.name(), reason});
         } else if (!next) {
-            next = full_path(path);
+            next = full_path(*text_of(entry.path));
             if (!passed_by)
                 break;
         }

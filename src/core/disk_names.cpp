@@ -1,5 +1,7 @@
 #include "core/disk_names.h"
 
+#include "core/text.h"
+
 #include <QTextCodec>
 
 #include <algorithm>
@@ -28,6 +30,19 @@ std::size_t utf8_length(std::string_view bytes)
     const bool is_sound = (lead != 0xE0 || second >= 0xA0) && (lead != 0xED || second < 0xA0)
                           && (lead != 0xF0 || second >= 0x90) && (lead != 0xF4 || second < 0x90);
     return is_sound ? length : 0;
+}
+
+/// The code point of a sound UTF-8 sequence.
+char32_t code_of(std::string_view sequence)
+{
+    const auto byte = [&](std::size_t index) {
+        return char32_t(static_cast<unsigned char>(sequence[index]));
+    };
+    constexpr char32_t lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = byte(0) & lead_bits[sequence.size()];
+    for (std::size_t index = 1; index < sequence.size(); ++index)
+        code = code << 6 | (byte(index) & 0x3F);
+    return code;
 }
 #endif
 
@@ -61,32 +76,65 @@ bool is_text_name(const std::filesystem::path& name)
     return text_of(name).has_value();
 }
 
+#ifdef Q_OS_WIN
+
+QString shown_path(const QString& path)
+{
+    QString shown;
+    for (int at = 0; at < path.size();) {
+        const bool is_pair =
+            path[at].isHighSurrogate() && at + 1 < path.size() && path[at + 1].isLowSurrogate();
+        const char32_t code =
+            is_pair ? QChar::surrogateToUcs4(path[at], path[at + 1]) : path[at].unicode();
+        const int length = is_pair ? 2 : 1;
+        if (code != '<' && shows_as_itself(code))
+            shown += path.mid(at, length);
+        else
+            shown += number_escape(code); // a lone surrogate as the unit it is
+        at += length;
+    }
+    return shown;
+}
+
 QString shown_path(const std::filesystem::path& path)
 {
-#ifdef Q_OS_WIN
-    return *text_of(path); // its units as they are: a lone surrogate shows as itself
+    return shown_path(*text_of(path));
+}
+
 #else
-    if (auto text = text_of(path))
-        return *text;
+
+QString shown_path(const std::filesystem::path& path)
+{
     const std::string_view bytes = path.native();
     QString shown;
     for (std::size_t at = 0; at < bytes.size();) {
-        if (const std::size_t length = utf8_length(bytes.substr(at))) {
-            shown += QString::fromUtf8(bytes.data() + at, static_cast<int>(length));
-            at += length;
+        const std::size_t length = utf8_length(bytes.substr(at));
+        const std::string_view piece = bytes.substr(at, std::max<std::size_t>(length, 1));
+        at += piece.size();
+        const char32_t code = length == 0 ? 0 : code_of(piece);
+        if (code == '\\') {
+            shown += "\\\\";
+        } else if (length != 0 && shows_as_itself(code)) {
+            shown += QString::fromUtf8(piece.data(), static_cast<int>(piece.size()));
         } else {
-            const auto byte = static_cast<unsigned char>(bytes[at++]);
-            shown += QString("\\x%1").arg(byte, 2, 16, QChar('0'));
+            for (const char byte : piece)
+                shown += byte_escape(byte);
         }
     }
     return shown;
-#endif
 }
+
+QString shown_path(const QString& path)
+{
+    return shown_path(std::filesystem::path(path.toStdString()));
+}
+
+#endif
 
 QString leading_text(const std::filesystem::path& name)
 {
 #ifdef Q_OS_WIN
-    return shown_path(name);
+    return *text_of(name);
 #else
     const std::string_view bytes = name.native();
     std::size_t end = 0;

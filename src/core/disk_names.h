@@ -22,8 +22,14 @@ std::optional<QString> text_of(const std::filesystem::path& name);
 /// Whether the name is text, and so can name the file in a QString.
 bool is_text_name(const std::filesystem::path& name);
 
-/// The path for messages: each byte of it that is no UTF-8 shows as "\xbc".
+/// The path for messages, on one line and told from every other path: each byte that is no UTF-8,
+/// and each byte of a character that would not show as itself (a line feed, a control, a byte-order
+/// mark), shows as "\xbc", and a backslash as "\\". On Windows, where a backslash separates the
+/// names and is in none, such a character, and a UTF-16 unit that is no character, shows as
+/// "<U+DC80>" instead, and so does "<", which the names made there lack too.
 QString shown_path(const std::filesystem::path& path);
+/// The same for a path given as text.
+QString shown_path(const QString& path);
 
 /// The name's text up to its first byte that is no UTF-8, such as a stamp before a GBK buyer.
 QString leading_text(const std::filesystem::path& name);

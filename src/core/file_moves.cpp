@@ -41,7 +41,7 @@ FileGone::FileGone(const QString& path, const QString& text)
 
 PassedBy FileGone::passed_by() const
 {
-    return {m_path, "文件已不存在，已跳过"};
+    return {disk_path(m_path), "文件已不存在，已跳过"};
 }
 
 std::error_code rename_entry(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -83,7 +83,7 @@ void move_entry(const std::filesystem::path& from, const std::filesystem::path& 
     const auto to_text = text_of(to);
     if (from_text && to_text)
         return move_file(*from_text, *to_text);
-    check(shown_path(from) + " → " + shown_path(to), rename_entry(from, to));
+    check(from, to, rename_entry(from, to));
 }
 
 void remove_entry(const std::filesystem::path& path)
@@ -93,7 +93,7 @@ void remove_entry(const std::filesystem::path& path)
         error = std::make_error_code(std::errc::is_a_directory);
     else
         std::filesystem::remove(path, error);
-    check(shown_path(path), error);
+    check(path, error);
 }
 
 } // namespace velmo

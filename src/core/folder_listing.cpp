@@ -66,10 +66,14 @@ DiskEntry disk_entry(const Entry& entry)
     return {entry.path(), kind, is_own_folder(entry)};
 }
 
-/// The path of an entry whose name need not be text, in a folder given as text, for messages.
-QString shown_in(const QString& folder, const std::filesystem::path& name)
+/// The path of an entry whose name need not be text, in a folder given as text, joined as
+/// QDir::filePath() joins it.
+std::filesystem::path path_in(const QString& folder, const std::filesystem::path& name)
 {
-    return QDir(folder).filePath(shown_path(name));
+    const QString folder_path = QDir(folder).path();
+    std::filesystem::path path =
+        disk_path(folder_path.endsWith('/') ? folder_path : folder_path + '/');
+    return path += name;
 }
 
 std::vector<DiskEntry> entries_of(const std::filesystem::path& folder, const NameFilter& wanted)
@@ -81,7 +85,7 @@ std::vector<DiskEntry> entries_of(const std::filesystem::path& folder, const Nam
         if (wanted(entry->path().filename()))
             entries.push_back(disk_entry(*entry));
     }
-    check(shown_path(folder), error);
+    check(folder, error);
     std::ranges::sort(entries, {}, [](const DiskEntry& entry) { return entry.path.native(); });
     return entries;
 }
@@ -131,14 +135,14 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
             if (auto text = text_of(name))
                 subfolders << *text;
             else if (passed_by)
-                passed.push_back({shown_in(root_dir, name), not_text_reason});
+                passed.push_back({path_in(root_dir, name), not_text_reason});
         } else if (name.native().starts_with(wanted)) {
             const bool is_file = entry.is_regular_file(ignored);
             const auto text = text_of(name);
             if (is_file && text && ext_list.contains(extension(*text)))
                 names << *text;
             else if (passed_by && is_of_kind(name) && !(is_file && text))
-                passed.push_back({shown_in(root_dir, name), reason_to_pass_by(disk_entry(entry))});
+                passed.push_back({path_in(root_dir, name), reason_to_pass_by(disk_entry(entry))});
         }
     });
     names.sort();
@@ -170,6 +174,11 @@ std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix
 std::vector<DiskEntry> list_entries(const std::filesystem::path& folder, const QString& prefix)
 {
     return entries_of(folder, beginning_with(prefix));
+}
+
+QString PassedBy::text() const
+{
+    return reason + "：" + shown_path(path);
 }
 
 QString reason_to_pass_by(const DiskEntry& entry)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <vector>
 
 // What a folder holds. Each function throws an Error that names the folder when it fails.
@@ -14,10 +15,22 @@ namespace velmo {
 /// A file that a listing passed by, and why: for the log of the job that listed it.
 struct PassedBy
 {
-    QString path; ///< as shown_path() writes it
+    std::filesystem::path path; ///< as the file system spells it, which tells one file from another
     QString reason;
 
-    QString text() const { return reason + "：" + path; }
+    QString text() const;
+};
+
+/// What a job has passed by so far, told apart by the path as the file system spells it: the job
+/// names each file once, however often it lists it.
+class PassedBySoFar
+{
+public:
+    /// Whether the file is new to the job, which then names it.
+    bool add(const PassedBy& file) { return m_paths.insert(file.path).second; }
+
+private:
+    std::set<std::filesystem::path> m_paths;
 };
 
 // The listings of texts pass by every name that is not UTF-8, such as one that a Windows program

@@ -55,6 +55,33 @@ QString visible(const QString& text)
     return shown;
 }
 
+/// The length of the escape that begins at `position`, or 0 where none does.
+int escape_length(QStringView text, int position)
+{
+    const QStringView rest = text.mid(position);
+    const auto is_hex_digit = [&](int at) {
+        const char16_t unit = rest[at].unicode();
+        return (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'f')
+               || (unit >= 'A' && unit <= 'F');
+    };
+    const auto hex_digits = [&](int from, int most) {
+        int end = from;
+        while (end < rest.size() && end - from < most && is_hex_digit(end))
+            ++end;
+        return end - from;
+    };
+    if (rest.startsWith(u"\\\\"))
+        return 2;
+    if (rest.startsWith(u"\\x") && hex_digits(2, 2) == 2)
+        return 4;
+    if (rest.startsWith(u"<U+")) {
+        const int end = 3 + hex_digits(3, 6);
+        if (end >= 7 && end < rest.size() && rest[end] == '>')
+            return end + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool is_white_space(QChar character)
@@ -100,11 +127,42 @@ QString first_characters(const QString& text, int count)
     return text.left(end);
 }
 
+bool shows_as_itself(char32_t code)
+{
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString byte_escape(char byte)
+{
+    return QString("\\x%1").arg(static_cast<unsigned char>(byte), 2, 16, QChar('0'));
+}
+
+QString number_escape(char32_t code)
+{
+    return QString("<U+%1>").arg(uint(code), 4, 16, QChar('0')).toUpper();
+}
+
 QString abridged(const QString& text)
 {
     constexpr int longest_shown = 500;
-    const QString beginning = first_characters(text, longest_shown);
-    return beginning.size() < text.size() ? beginning + "…" : beginning;
+    const int cut = first_characters(text, longest_shown).size();
+    if (cut == text.size())
+        return text;
+    // Escapes are read from the start, since "\\" pairs backslashes.
+    int end = 0;
+    for (int next = 0; next <= cut; next = end + std::max(escape_length(text, end), 1))
+        end = next;
+    return text.left(end) + "…";
 }
 
 QString quoted(const QString& text)

@@ -36,8 +36,24 @@ int character_count(QStringView text);
 /// The first `count` code points.
 QString first_characters(const QString& text, int count);
 
-/// A text that a peer sent, such as a server's reply or a file of the issuing program's, as it may
-/// go into a box or a log line: its first 500 code points, and "…" where it had more.
+// Where a text for the operator quotes what may not show as itself, such as a file's name, it
+// writes an escape in its place: "\\" for a backslash, "\xbc" for a byte, "<U+DC80>" for a
+// character or a UTF-16 unit by its number.
+
+/// Whether the character shows as itself within its line: no control, format character, line or
+/// paragraph separator, surrogate or unassigned code point, which would show as nothing, as a box,
+/// or as a break.
+bool shows_as_itself(char32_t code);
+
+/// "\xbc" for the byte 0xBC.
+QString byte_escape(char byte);
+
+/// "<U+DC80>": the number in capitals, of four digits at least.
+QString number_escape(char32_t code);
+
+/// A text that a peer sent, such as a server's reply or a file of the issuing program's, or a
+/// failure's, as it may go into a box or a log line: its first 500 code points, and "…" where it
+/// had more. The cut never ends inside an escape.
 QString abridged(const QString& text);
 
 /// A value from outside, such as a cell, a title, a name, a pattern or a line of a file, as a

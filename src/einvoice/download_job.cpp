@@ -1,6 +1,7 @@
 #include "einvoice/download_job.h"
 
 #include "core/database.h"
+#include "core/disk_names.h"
 #include "core/file_moves.h"
 #include "core/files.h"
 #include "core/folder_listing.h"
@@ -35,12 +36,12 @@ public:
             m_requests = list_requests(paths::backups, {}, &passed_by);
             const QStringList results = list_results(paths::results, {}, &passed_by);
             for (const PassedBy& file : passed_by)
-                show_and_log(file.text());
+                name_once(file);
             for (const QString& result : results) {
                 try {
                     collect(result);
                 } catch (const FileGone& gone) { // the invoice waits for its files
-                    show_and_log(gone.passed_by().text());
+                    name_once(gone.passed_by()); // a second result may lead to it too
                 }
                 if (is_job_abandoned())
                     return;
@@ -71,21 +72,27 @@ private:
         show(text);
         log(text);
     }
+    void name_once(const PassedBy& file)
+    {
+        if (m_passed_by.add(file))
+            show_and_log(file.text());
+    }
 
     const DownloadJob& m_job;
     const Reporter& m_report;
     Database m_database;
     QStringList m_requests;
+    PassedBySoFar m_passed_by;
 };
 
 void ResultWalk::collect(const QString& result)
 {
-    show("读取结果文件：" + result + "。");
+    show("读取结果文件：" + shown_path(result) + "。");
     const auto issued = parse_res_file(result);
     if (!issued && !QFileInfo::exists(result))
-        throw FileGone(result, result);
+        throw FileGone(result, shown_path(result));
     if (!issued) {
-        show_and_log("解析结果文件错误，或开具失败。" + result);
+        show_and_log("解析结果文件错误，或开具失败。" + shown_path(result));
         show("移动开具失败的结果文件和备份文件。");
         file_away(result, find_failed_request(m_requests, result));
         return;
@@ -104,7 +111,7 @@ void ResultWalk::collect(const QString& result)
     const FilePair files{.result = result, .request = *request_path};
     const auto request = parse_invoice_xml_file(files.request);
     if (!request && !QFileInfo::exists(files.request))
-        throw FileGone(files.request, files.request);
+        throw FileGone(files.request, shown_path(files.request));
     if (!request)
         skip(files, Objection::Incomplete);
     else if (const auto objection = check_request(*request, *issued))
@@ -119,7 +126,7 @@ void ResultWalk::deliver(const FilePair& files, const IssuedInvoice& issued,
     const auto rows =
         m_database.rows("SELECT hash FROM invoice WHERE fpqqlsh = ? LIMIT 1", {issued.fpqqlsh});
     if (rows.empty()) {
-        show_and_log("未找到xml_hash:" + files.result);
+        show_and_log("未找到xml_hash:" + shown_path(files.result));
         return;
     }
     const Value& hash = rows.front().front();
@@ -145,21 +152,23 @@ void ResultWalk::deliver(const FilePair& files, const IssuedInvoice& issued,
 
 void ResultWalk::skip(const FilePair& files, Objection objection) const
 {
+    const QString result = shown_path(files.result);
+    const QString request = shown_path(files.request);
     switch (objection) {
     case Objection::OtherSerialNumber:
-        return log("发票请求流水号不同，跳过。" + files.result);
+        return log("发票请求流水号不同，跳过。" + result);
     case Objection::RedInvoice:
-        return show_and_log("仅支持蓝字发票，跳过。" + files.result);
+        return show_and_log("仅支持蓝字发票，跳过。" + result);
     case Objection::NoRealSeller:
-        return show_and_log("无效的销方名称和税号，跳过。" + files.result);
+        return show_and_log("无效的销方名称和税号，跳过。" + result);
     case Objection::WrongTotal:
-        return log("金额核对错误:" + files.result);
+        return log("金额核对错误:" + result);
     case Objection::OtherRemark:
-        return log("备注检查错误，请检查:" + files.result);
+        return log("备注检查错误，请检查:" + result);
     case Objection::Deduction:
-        return show_and_log("不支持扣除额。" + files.result);
+        return show_and_log("不支持扣除额。" + result);
     case Objection::Incomplete:
-        return show_and_log("读取发票xml错误：" + files.request);
+        return show_and_log("读取发票xml错误：" + request);
     }
 }
 

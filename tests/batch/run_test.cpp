@@ -97,6 +97,9 @@ TEST_F(Batch, WhatCannotBeHandedOverIsNamedOnceAndStays)
     create_file_named("导入文件/\xB1\xFB.xml"); // GBK, through a share
     const std::string foreign = "单张发票导入/0\xBC\xD7_kp.xml";
     create_file_named(QByteArray::fromStdString(foreign));
+    // Four characters and a byte, and two bytes: two files, named apart.
+    create_file_named("单张发票导入/\\xbc\xFF.xml");
+    create_file_named("单张发票导入/\xBC\xFF.xml");
     ASSERT_TRUE(QFile::link("nowhere.xml", "单张发票导入/b.xml"));
     ensure_folder("单张发票导入/x.xml");
 
@@ -108,15 +111,31 @@ TEST_F(Batch, WhatCannotBeHandedOverIsNamedOnceAndStays)
                             "删除完成。", "xml文件库检查。"));
     EXPECT_FALSE(std::filesystem::exists("导入文件/\xB1\xFB.xml"));
     const QString pool = QDir::currentPath() + "/单张发票导入/";
-    const QStringList passed_by = {"文件名不是 UTF-8，已跳过：" + pool + "0\\xbc\\xd7_kp.xml",
+    const QString not_text = "文件名不是 UTF-8，已跳过：" + pool;
+    const QStringList passed_by = {not_text + "0\\xbc\\xd7_kp.xml", not_text + "\\\\xbc\\xff.xml",
                                    "链接指向的文件不存在，已跳过：" + pool + "b.xml",
-                                   "这是文件夹，不是文件，已跳过：" + pool + "x.xml"};
-    EXPECT_EQ(log.mid(9, 3), passed_by);
+                                   "这是文件夹，不是文件，已跳过：" + pool + "x.xml",
+                                   not_text + "\\xbc\\xff.xml"};
+    EXPECT_EQ(log.mid(9, 5), passed_by);
     for (const QString& line : passed_by)
         EXPECT_EQ(log.count(line), 1) << line;
     EXPECT_TRUE(std::filesystem::exists(foreign));
     EXPECT_TRUE(std::filesystem::is_symlink("单张发票导入/b.xml"));
     EXPECT_EQ(places(), (Places{.pool = {"x.xml"}, .backups = {first, second}}));
+}
+
+TEST_F(Batch, ANameIsHandedOverAsItIsAndShownOnOneLine)
+{
+    const QString names[] = {"3-丙\n丁.xml", "4-a\\b.xml"};
+    put_files(paths::pool, {names[0], names[1]});
+
+    EXPECT_EQ(run_with_answers({issued_answer}), done);
+    EXPECT_THAT(taken, ElementsAre(first, second, names[0], names[1]));
+    const QString pool = QDir::currentPath() + "/单张发票导入/";
+    EXPECT_THAT(log, testing::IsSupersetOf({"开始导入:" + pool + "3-丙\\x0a丁.xml",
+                                            "开始导入:" + pool + "4-a\\\\b.xml"}));
+    for (const QString& line : log.filter("\n"))
+        EXPECT_TRUE(line.startsWith("开票成功")) << line;
 }
 
 TEST_F(Batch, AFileThatWasNotIssuedReturnsToThePool)

@@ -1,3 +1,5 @@
+#include "core/disk_names.h"
+#include "core/error.h"
 #include "core/file_moves.h"
 #include "core/files.h"
 #include "core/folder_listing.h"
@@ -12,6 +14,7 @@
 #include <QTranslator>
 
 #include <functional>
+#include <random>
 
 namespace velmo {
 namespace {
@@ -74,6 +77,114 @@ TEST(Files, ListsATreeByExtension)
     EXPECT_THAT(get_file_list("根", {".xml"}, "甲-"),
                 testing::ElementsAre("根/甲-1.xml", "根/a/甲-2.XML"));
     EXPECT_THAT(list_folder("根", "甲"), testing::ElementsAre("甲-1.xml", "甲乙-1.xml"));
+}
+
+/// The bytes that a shown name stands for, read as a person reads it: "\\" a backslash, "\xbc" the
+/// byte 0xBC, any other character its UTF-8.
+QByteArray bytes_shown(const QString& shown)
+{
+    QByteArray bytes;
+    for (int at = 0; at < shown.size();) {
+        const QString next = shown.mid(at, 2);
+        if (next == "\\\\") {
+            bytes += '\\';
+            at += 2;
+        } else if (next == "\\x") {
+            bytes += char(shown.mid(at + 2, 2).toInt(nullptr, 16));
+            at += 4;
+        } else {
+            const int length = shown[at].isHighSurrogate() ? 2 : 1;
+            bytes += shown.mid(at, length).toUtf8();
+            at += length;
+        }
+    }
+    return bytes;
+}
+
+QString shown_name(const QByteArray& name)
+{
+    return shown_path(std::filesystem::path(name.toStdString()));
+}
+
+TEST(Files, EachNameShowsOnItsLineAsNoOtherDoes)
+{
+    const QByteArray names[] = {
+        "\\xbc\xFF.xml",
+        "\xBC\xFF.xml", // four characters and a byte, and two bytes
+        "a\\b.xml",
+        "a\\\\b.xml",
+        "a\\\\\\xbc", // backslashes, as names from Linux may hold
+        "a\nb.xml",
+        "a\\x0ab.xml",
+        "a\rb",
+        "a\tb",
+        "a\x01"
+        "b",
+        "a\x7F"
+        "b",
+        "a\xC2\x85"
+        "b",
+        "a\xE2\x80\xA8"
+        "b",
+        "a\xE2\x80\x8B"
+        "b",
+        "ab", // NEL, U+2028, U+200B
+        "\xEF\xBB\xBF"
+        "a.xml",
+        "a.xml",
+        "<U+000A>", // a byte-order mark
+        "发票.xml",
+        "\xB7\xA2\xC6\xB1.xml",
+        "\xE5\x8F.xml", // UTF-8, GBK, cut short
+        "\xED\xA0\x80",
+        "\xC0\xAF",
+        "\xF4\x90\x80\x80", // a surrogate, overlong, too high
+    };
+    const QRegularExpression breaks_or_hides(
+        "[\\x00-\\x1F\\x7F-\\x9F\\x{200B}\\x{2028}\\x{2029}\\x{FEFF}]");
+    std::vector<QString> shown;
+    for (const QByteArray& name : names) {
+        shown.push_back(shown_name(name));
+        EXPECT_EQ(bytes_shown(shown.back()), name) << shown.back();
+        EXPECT_FALSE(shown.back().contains(breaks_or_hides)) << shown.back();
+        if (const QString text = QString::fromUtf8(name); text.toUtf8() == name) {
+            EXPECT_EQ(shown_path(text), shown.back());
+        }
+    }
+    for (std::size_t one = 0; one < shown.size(); ++one) {
+        for (std::size_t other = one + 1; other < shown.size(); ++other)
+            EXPECT_NE(shown[one], shown[other]);
+    }
+    EXPECT_EQ(shown[0], "\\\\xbc\\xff.xml");
+    EXPECT_EQ(shown[1], "\\xbc\\xff.xml");
+    EXPECT_EQ(shown[5], "a\\x0ab.xml");
+    EXPECT_EQ(shown_name("发票/\xB7\xA2.xml"), "发票/\\xb7\\xa2.xml");
+
+    // Any bytes at all, drawn from those that make escapes, read back as themselves.
+    std::mt19937 random(49);
+    const char alphabet[] = "\\xbcA0\n\xBC\xFF\xC2\x85\xE2\x80\xA8";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray name;
+        for (std::size_t length = 1 + round % 8; length > 0; --length)
+            name += alphabet[pick(random)];
+        ASSERT_EQ(bytes_shown(shown_name(name)), name) << shown_name(name);
+    }
+}
+
+TEST(Files, AFailureCutShortEndsOnAWholeEscape)
+{
+    const std::string name(150, '\xBC'); // 600 characters shown
+    for (const int extra : {0, 1, 2, 3}) {
+        const std::string folder = "d" + std::string(extra, 'a');
+        const QString text = error_of([&] { move_entry(folder + '/' + name, "b.xml"); });
+        EXPECT_EQ(text.count("\\xbc"), 150); // read whole
+        const QString shown = shown_text(Error(text));
+        ASSERT_TRUE(shown.endsWith("…")) << shown;
+        EXPECT_TRUE(shown.chopped(1).contains(
+            QRegularExpression(QString("%1/(\\\\xbc)+$").arg(QString::fromStdString(folder)))))
+            << shown;
+    }
 }
 
 TEST(Files, MoveReplacesItsDestination)

@@ -52,6 +52,25 @@ TEST(Text, QuotesAValueFromOutsideToEightyCharacters)
               (QStringList{QString(80, u'长') + "…", "", "短"}));
 }
 
+TEST(Text, ACutEndsOnNoEscapesInside)
+{
+    const auto a = [](int count) { return QString(count, 'a'); };
+    const std::pair<QString, QString> cases[] = {
+        {a(498) + "\\xbc" + a(9), a(498) + "…"},
+        {a(499) + "\\xbc" + a(9), a(499) + "…"},
+        {a(496) + "\\xbc" + a(9), a(496) + "\\xbc…"},
+        {a(499) + "\\\\" + a(9), a(499) + "…"},
+        {a(497) + "\\\\\\xbc" + a(9), a(497) + "\\\\…"}, // a backslash, then a byte
+        {a(496) + "\\\\\\\\\\xbc", a(496) + "\\\\\\\\…"},
+        {a(495) + "<U+DC80>" + a(9), a(495) + "…"},
+        {a(499) + "<U+1F600>", a(499) + "…"},
+        {a(499) + "\\q" + a(9), a(499) + "\\…"}, // no escape
+        {a(499) + "<U+" + a(9), a(499) + "<…"},
+    };
+    for (const auto& [text, cut] : cases)
+        EXPECT_EQ(abridged(text), cut) << text;
+}
+
 TEST(Text, StripsBeforeItRemovesSpecialCharacters)
 {
     EXPECT_EQ(replace_special_word("\x1c 甲\u3000乙\u00a0丙 丁\t"), "甲乙丙 丁");

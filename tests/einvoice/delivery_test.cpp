@@ -46,6 +46,15 @@ struct Delivery : testing::Test
 
     QString download() { return run(auto_invoice, download_job); }
 
+    /// The PDF service's reply, while the file goes, as the operator or a virus scanner may take
+    /// it.
+    static HttpServer::Reply pdf_reply_removing(const QString& path)
+    {
+        HttpServer::Reply reply = pdf_reply("%PDF");
+        reply.removed_file = QDir::current().absoluteFilePath(path);
+        return reply;
+    }
+
     QString mail_the_rest()
     {
         return run(auto_send_invoice_email, {download_job.mailer, unsent_invoices()});
@@ -202,9 +211,7 @@ TEST_F(Delivery, AFileThatCannotBeReadOrIsGoneIsPassedByAndNamed)
     create_file_named(QByteArray::fromStdString(foreign));
     std::filesystem::create_directory_symlink(".", "回写文件/链接_kp.xml"); // leads back up
     const QByteArray request = read_bytes(first.request_path);
-    HttpServer::Reply removing = pdf_reply("%PDF");
-    removing.removed_file = QDir::current().absoluteFilePath(first.request_path);
-    pdf_server.answer({removing, pdf_reply("%PDF")});
+    pdf_server.answer({pdf_reply_removing(first.request_path), pdf_reply("%PDF")});
 
     EXPECT_EQ(download(), completed);
     EXPECT_THAT(mail_server.mails(), SizeIs(2));
@@ -226,14 +233,47 @@ TEST_F(Delivery, AFileThatCannotBeReadOrIsGoneIsPassedByAndNamed)
     EXPECT_EQ(logged("日志/下载日志.txt").mid(3), passed_by.mid(0, 2));
 }
 
+TEST_F(Delivery, AResultsNameIsShownOnOneLine)
+{
+    const SampleInvoice sample(1, "甲");
+    sample.issue();
+    const QString result = "回写文件/" + sample.serial + "-甲\n乙_开票结果.xml";
+    move_file(sample.result_path, result);
+    const QString failed = "回写文件/" + SampleInvoice(2, "乙").serial + "-a\\b.txt";
+    write_text(failed, "开具失败");
+
+    EXPECT_EQ(download(), completed);
+    EXPECT_THAT(
+        names_in("历史回写文件"),
+        testing::UnorderedElementsAre(QFileInfo(result).fileName(), QFileInfo(failed).fileName()));
+    const QString shown_failed = QString(failed).replace("\\", "\\\\");
+    EXPECT_THAT(lines, testing::IsSupersetOf(
+                           {"读取结果文件：" + QString(result).replace("\n", "\\x0a") + "。",
+                            "读取结果文件：" + shown_failed + "。",
+                            "解析结果文件错误，或开具失败。" + shown_failed}));
+    EXPECT_THAT(logged("日志/下载日志.txt"),
+                ElementsAre("解析结果文件错误，或开具失败。" + shown_failed));
+}
+
+TEST_F(Delivery, AFileThatIsGoneIsNamedOnce)
+{
+    const SampleInvoice sample(1, "甲");
+    sample.issue();
+    // A second result of the same invoice leads to the same request.
+    write_text("回写文件/再/" + QFileInfo(sample.result_path).fileName(), sample.response);
+    pdf_server.answer({pdf_reply_removing(sample.request_path)});
+
+    EXPECT_EQ(download(), completed);
+    EXPECT_THAT(logged("日志/下载日志.txt"),
+                ElementsAre("文件已不存在，已跳过：" + sample.request_path));
+}
+
 TEST_F(Delivery, AResultThatIsGoneIsNoFailedIssue)
 {
     SampleInvoice(1, "甲").issue();
     const SampleInvoice later(2, "乙");
     later.issue();
-    HttpServer::Reply removing = pdf_reply("%PDF");
-    removing.removed_file = QDir::current().absoluteFilePath(later.result_path);
-    pdf_server.answer({removing});
+    pdf_server.answer({pdf_reply_removing(later.result_path)});
 
     EXPECT_EQ(download(), completed);
     EXPECT_THAT(logged("日志/下载日志.txt"),
