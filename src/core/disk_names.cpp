@@ -4,6 +4,10 @@
 
 #include <QTextCodec>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <algorithm>
 
 namespace velmo {
@@ -147,6 +151,25 @@ QString leading_text(const std::filesystem::path& name)
     return QString::fromUtf8(bytes.data(), static_cast<int>(end));
 #endif
 }
+
+#ifdef Q_OS_WIN
+std::wstring long_path(const std::filesystem::path& path)
+{
+    // The system's own making absolute: the separators as "\\", no "." or "..", as a call given
+    // the path without the prefix would take it. The prefix turns all of that off.
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = size == 0 ? 0 : GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return path.native(); // the call that takes it says why
+    full.resize(length);
+    if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)"))
+        return full; // long already, or a device
+    if (full.starts_with(LR"(\\)"))
+        return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
+}
+#endif
 
 bool ends_with_ascii(const std::filesystem::path& name, std::string_view ending)
 {

@@ -34,6 +34,12 @@ QString shown_path(const QString& path);
 /// The name's text up to its first byte that is no UTF-8, such as a stamp before a GBK buyer.
 QString leading_text(const std::filesystem::path& name);
 
+#ifdef Q_OS_WIN
+/// The path as Windows' own calls take it past MAX_PATH, as Qt's do: made absolute as the system
+/// would make it, with "\\?\" before it, or "\\?\UNC\" in place of the "\\" of a share.
+std::wstring long_path(const std::filesystem::path& path);
+#endif
+
 /// Whether the name ends in `ending`, ASCII such as ".xml", in any case, as Windows compares.
 bool ends_with_ascii(const std::filesystem::path& name, std::string_view ending);
 

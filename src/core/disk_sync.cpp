@@ -9,6 +9,8 @@
 #include <QSet>
 
 #ifdef Q_OS_WIN
+#include "core/disk_names.h"
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -92,10 +94,9 @@ void sync_files(const QStringList& paths)
     }
 #elif defined(Q_OS_WIN)
     for (const QString& path : paths) {
-        const HANDLE file =
-            CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
-                        GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(long_path(disk_path(path)).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             fail(path);
         const bool is_flushed = FlushFileBuffers(file);

@@ -1,7 +1,7 @@
 #include "core/file_lock.h"
 
 #ifdef Q_OS_WIN
-#include <QDir>
+#include "core/disk_names.h"
 
 #include <windows.h>
 #else
@@ -19,23 +19,50 @@ namespace velmo {
 
 #ifdef Q_OS_WIN
 
+namespace {
+
+/// Why a lock file cannot be opened, as the user can mend it.
+QString open_failure(const std::wstring& path, DWORD error)
+{
+    if (error == ERROR_WRITE_PROTECT)
+        return "该文件夹所在的磁盘只能读取";
+    if (error != ERROR_ACCESS_DENIED)
+        return qt_error_string(int(error));
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "没有在该文件夹中新建文件的权限";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? "它是一个符号链接，请删除它"
+                                                         : "它是一个文件夹，请删除它";
+    return "没有写入它的权限";
+}
+
+} // namespace
+
 FileLock::FileLock(const QString& path)
 {
     // Without FILE_SHARE_DELETE, nobody removes the file while it is held. The handle is not
     // inherited by the programs that this one starts.
-    const HANDLE file =
-        CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
-                    GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const std::wstring long_form = long_path(disk_path(path));
+    const HANDLE file = CreateFileW(long_form.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        m_failure = open_failure(long_form, GetLastError());
         return;
+    }
     // A link is not followed; other reparse points, such as a file that a cloud folder keeps
     // remotely, are the file itself.
     FILE_ATTRIBUTE_TAG_INFO kind{};
-    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &kind, sizeof kind)
-        || ((kind.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            && (kind.ReparseTag == IO_REPARSE_TAG_SYMLINK
-                || kind.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT))) {
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &kind, sizeof kind)) {
+        m_failure = qt_error_string(int(GetLastError()));
+        CloseHandle(file);
+        return;
+    }
+    if ((kind.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        && (kind.ReparseTag == IO_REPARSE_TAG_SYMLINK
+            || kind.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
+        m_failure = "它是一个符号链接，请删除它";
         CloseHandle(file);
         return;
     }
@@ -45,8 +72,11 @@ FileLock::FileLock(const QString& path)
         m_state = State::Held;
         return;
     }
-    if (GetLastError() == ERROR_LOCK_VIOLATION)
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION)
         m_state = State::HeldElsewhere;
+    else
+        m_failure = qt_error_string(int(error));
     CloseHandle(file);
 }
 

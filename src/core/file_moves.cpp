@@ -15,6 +15,13 @@ namespace velmo {
 
 namespace {
 
+#ifdef Q_OS_WIN
+std::error_code last_error()
+{
+    return {int(GetLastError()), std::system_category()};
+}
+#endif
+
 bool is_other_volume(const std::error_code& error)
 {
 #ifdef Q_OS_WIN
@@ -47,9 +54,9 @@ PassedBy FileGone::passed_by() const
 std::error_code rename_entry(const std::filesystem::path& from, const std::filesystem::path& to)
 {
 #ifdef Q_OS_WIN
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExW(long_path(from).c_str(), long_path(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return {};
-    return {int(GetLastError()), std::system_category()};
+    return last_error();
 #else
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return {};
@@ -89,10 +96,37 @@ void move_entry(const std::filesystem::path& from, const std::filesystem::path& 
 void remove_entry(const std::filesystem::path& path)
 {
     std::error_code error;
+#ifdef Q_OS_WIN
+    // The runtime's remove() takes a junction or a directory link for a folder, and refuses it.
+    const std::wstring long_form = long_path(path);
+    WIN32_FIND_DATAW entry{};
+    const HANDLE found = FindFirstFileExW(long_form.c_str(), FindExInfoBasic, &entry,
+                                          FindExSearchNameMatch, nullptr, 0);
+    if (found == INVALID_HANDLE_VALUE) {
+        error = last_error();
+        if (error == std::error_code(ERROR_FILE_NOT_FOUND, std::system_category())
+            || error == std::error_code(ERROR_PATH_NOT_FOUND, std::system_category()))
+            return; // nothing there
+    } else {
+        FindClose(found);
+        // A link goes as a link, never what it leads to. A folder that a cloud service keeps is a
+        // reparse point too, of another tag, and a folder all the same.
+        const bool is_folder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        const bool is_link = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                             && (entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK
+                                 || entry.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+        if (is_folder && !is_link)
+            error = std::make_error_code(std::errc::is_a_directory);
+        else if (!(is_folder ? RemoveDirectoryW(long_form.c_str())
+                             : DeleteFileW(long_form.c_str())))
+            error = last_error();
+    }
+#else
     if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
         error = std::make_error_code(std::errc::is_a_directory);
     else
         std::filesystem::remove(path, error);
+#endif
     check(path, error);
 }
 

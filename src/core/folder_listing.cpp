@@ -45,7 +45,7 @@ bool is_own_folder(const Entry& entry)
 {
 #ifdef Q_OS_WIN
     // A junction or a directory link is a reparse point, which the runtime takes for a folder.
-    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    const DWORD attributes = GetFileAttributesW(long_path(entry.path()).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
            && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 #else
