@@ -39,19 +39,8 @@ private:
 QString visible(const QString& text)
 {
     QString shown;
-    for (const uint code : text.toUcs4()) {
-        switch (QChar::category(code)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_NotAssigned:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            shown += QString("<U+%1>").arg(code, 4, 16, QChar('0')).toUpper();
-            break;
-        default:
-            shown += QString::fromUcs4(&code, 1);
-        }
-    }
+    for (const uint code : text.toUcs4())
+        shown += shows_as_itself(code) ? QString::fromUcs4(&code, 1) : number_escape(code);
     return shown;
 }
 
