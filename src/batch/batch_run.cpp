@@ -101,14 +101,17 @@ private:
 
         m_control.log("开始导入:" + shown_path(*path));
         std::optional<BatchResult> result;
+        passed_by.clear();
         try {
-            result = import_single_file(*path, m_control);
+            result = import_single_file(*path, m_control, passed_by);
         } catch (const FileGone& gone) {
             if (gone.path() != *path)
                 throw;
             log_once(gone.passed_by()); // the operator or a virus scanner was quicker
             return std::nullopt;
         }
+        for (const PassedBy& entry : passed_by)
+            log_once(entry);
         m_control.log("开票结果判断");
         if (!result)
             return stop_text;

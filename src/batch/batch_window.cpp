@@ -35,8 +35,10 @@ void Piliang_DirurQt::move_file()
     guard(this, "移动失败。\n", [this] {
         if (is_running())
             throw Refusal(busy_message);
-        logBrowser_insert(fill_pool() ? "已将xml从“导入文件”移至“单张发票导入”。\n"
-                                      : "“导入文件”中没有xml文件。\n");
+        const bool is_filled =
+            fill_pool([this](const QString& line) { logBrowser_insert(line + '\n'); });
+        logBrowser_insert(is_filled ? "已将xml从“导入文件”移至“单张发票导入”。\n"
+                                    : "“导入文件”中没有xml文件。\n");
     });
 }
 

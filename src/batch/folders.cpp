@@ -23,12 +23,23 @@ std::vector<DiskEntry> xml_entries(const QString& folder)
     return entries;
 }
 
-/// Every entry goes, whatever bytes its name holds; a folder stops it.
-void empty_pool()
+/// Logs a folder of another file system, which no job changes, and tells whether it was one.
+bool passes_by_mount_point(const DiskEntry& entry, const Log& log)
+{
+    if (entry.is_mount_point)
+        log(PassedBy{std::filesystem::absolute(entry.path), reason_to_pass_by(entry)}.text());
+    return entry.is_mount_point;
+}
+
+/// Every entry goes, whatever bytes its name holds, but a folder of another file system; any other
+/// folder stops it.
+void empty_pool(const Log& log)
 {
     try {
-        for (const DiskEntry& entry : list_entries(paths::pool))
-            remove_entry(entry.path);
+        for (const DiskEntry& entry : list_entries(paths::pool)) {
+            if (!passes_by_mount_point(entry, log))
+                remove_entry(entry.path);
+        }
     } catch (const Error&) {
         throw Refusal("移动失败。\n请先手动删除“单张发票导入”中的所有文件，再点击“移动文件”。");
     }
@@ -64,7 +75,7 @@ void delete_files_under(const std::filesystem::path& folder, const Log& log)
     for (const DiskEntry& entry : entries) {
         if (entry.is_own_folder) {
             subfolders.push_back(entry.path);
-        } else {
+        } else if (!passes_by_mount_point(entry, log)) {
             log("正在删除：" + shown_path(entry.name()));
             remove_entry(entry.path);
         }
@@ -81,15 +92,16 @@ void create_batch_folders()
     create_missing_folders({paths::pool, paths::imports, paths::backups, paths::results});
 }
 
-bool fill_pool()
+bool fill_pool(const Log& log)
 {
     create_missing_folders({paths::pool, paths::imports});
     // Read before the pool is emptied: a 导入文件 that cannot be read, such as a file of that name,
     // leaves the pool as it was.
-    const std::vector<DiskEntry> files = xml_entries(paths::imports);
+    std::vector<DiskEntry> files = xml_entries(paths::imports);
+    std::erase_if(files, [&](const DiskEntry& entry) { return passes_by_mount_point(entry, log); });
     if (files.empty())
         return false;
-    empty_pool();
+    empty_pool(log);
     move_to_pool(files);
     return true;
 }

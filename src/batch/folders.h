@@ -19,8 +19,9 @@ using Log = std::function<void(const QString&)>;
 void create_batch_folders();
 
 /// Replaces the pool's content with the ".xml" files of the import folder. When there are none it
-/// leaves the pool alone and returns false.
-bool fill_pool();
+/// leaves the pool alone and returns false. A folder of another file system stays where it is, and
+/// `log` names it.
+bool fill_pool(const Log& log);
 
 /// The full path of the pool's first ".xml" file, in any case; name order is the order of the
 /// serial numbers.
@@ -31,7 +32,8 @@ std::optional<QString> get_next_file_path(std::vector<PassedBy>* passed_by = nul
 /// Whether the pool holds no entry at all, of whatever name or kind.
 bool is_pool_empty();
 
-/// Deletes the files in the import folder and its subfolders, links included.
+/// Deletes the files in the import folder and its subfolders, links included. A folder of another
+/// file system is not entered, and `log` names it.
 void empty_import_folder(const Log& log);
 
 } // namespace velmo

@@ -1,8 +1,10 @@
 #include "batch/hand_over.h"
 
+#include "core/disk_names.h"
 #include "core/error.h"
 #include "core/file_moves.h"
 #include "core/files.h"
+#include "core/folder_listing.h"
 #include "core/paths.h"
 
 #include <QDir>
@@ -48,22 +50,26 @@ public:
 
     /// Reads the result of a file that has been taken, and fetches the file back unless it was, or
     /// may have been, issued.
-    BatchResult settle() const
+    BatchResult settle(std::vector<PassedBy>& passed_by) const
     {
-        BatchResult result = read_result();
+        BatchResult result = read_result(passed_by);
         if (result.code == BatchResult::not_issued)
             move_file(QDir(paths::backups).filePath(m_name), m_pool_path);
         return result;
     }
 
 private:
-    BatchResult read_result() const
+    /// A folder of a result's name is no result, and is passed by without a word.
+    BatchResult read_result(std::vector<PassedBy>& passed_by) const
     {
         const QString stem = QFileInfo(m_name).completeBaseName();
         for (const char* ending : {"_开票结果.xml", "_开票结果.txt"}) {
             const QString path = full_path(QDir(paths::results).filePath(stem + ending));
-            if (QFileInfo(path).isFile())
+            const DiskEntry entry = disk_entry_at(disk_path(path));
+            if (entry.kind == EntryKind::File)
                 return get_kp_res(path);
+            if (entry.kind == EntryKind::Other)
+                passed_by.push_back({entry.path, reason_not_to_open(entry)});
         }
         return {BatchResult::not_issued, "错误：未找到开票结果文件。"};
     }
@@ -90,14 +96,15 @@ WaitEnd wait_until_taken(const HandOver& file, const RunControl& control)
 } // namespace
 
 std::optional<BatchResult> import_single_file(const QString& xml_file_path,
-                                              const RunControl& control)
+                                              const RunControl& control,
+                                              std::vector<PassedBy>& passed_by)
 {
     const HandOver file(xml_file_path);
     file.offer();
     try {
         const WaitEnd wait_end = wait_until_taken(file, control);
         if (wait_end == WaitEnd::Taken)
-            return file.settle();
+            return file.settle(passed_by);
         if (wait_end == WaitEnd::TimedOut)
             return BatchResult{BatchResult::not_issued, time_out_text};
         control.log("恢复xml到导入文件夹。");

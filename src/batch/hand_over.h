@@ -19,7 +19,9 @@ struct RunControl
 /// Moves one file of the pool into the import folder, waits until the issuing program has taken it
 /// and reads the result. Nothing when a stop came first. A file that was not issued is back in the
 /// pool afterwards; any other stays in the backup folder. Not even a failure leaves it on offer.
+/// Where a result is looked for, what bears its name and cannot be opened goes into `passed_by`.
 std::optional<BatchResult> import_single_file(const QString& xml_file_path,
-                                              const RunControl& control);
+                                              const RunControl& control,
+                                              std::vector<PassedBy>& passed_by);
 
 } // namespace velmo

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
+
 // Reading and writing whole files, and the names they are given. Every function here throws an
 // Error that names the file when it fails; staged_files.h, file_moves.h, folder_listing.h and
 // disk_names.h hold the rest of what touches the disk.
@@ -17,11 +19,27 @@ QString full_path(const QString& path);
 
 /// The file's name from its last dot on, as written; dots at the start of a name do not count.
 QString exact_extension(const QString& path);
+std::filesystem::path exact_extension(const std::filesystem::path& path);
 
+/// The content of a plain file, or of the one that a link leads to, and of nothing else, which is
+/// not even opened: opening a FIFO would wait for a writer for good, and opening a device may do
+/// anything. A file of Qt's resources is read too.
 QByteArray read_bytes(const QString& path);
+/// Likewise, whatever bytes its name holds.
+QByteArray read_bytes(const std::filesystem::path& path);
+inline QByteArray read_bytes(const char* path)
+{
+    return read_bytes(QString(path));
+}
 
 /// Creates or replaces `path`. The file appears under that name only when it is whole.
 void write_bytes(const QString& path, const QByteArray& bytes, Access access = Access::Ordinary);
+/// Likewise, whatever bytes its name holds.
+void write_bytes(const std::filesystem::path& path, const QByteArray& bytes);
+inline void write_bytes(const char* path, const QByteArray& bytes, Access access = Access::Ordinary)
+{
+    write_bytes(QString(path), bytes, access);
+}
 
 /// `text` with "\n" for every CR LF and every lone CR.
 QString with_line_feeds(QString text);

@@ -8,9 +8,14 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace velmo {
@@ -18,6 +23,7 @@ namespace velmo {
 namespace {
 
 constexpr auto not_text_reason = "文件名不是 UTF-8，已跳过";
+constexpr auto mount_point_reason = "这是另一个文件系统的文件夹，已跳过";
 
 using Entry = std::filesystem::directory_entry;
 
@@ -40,11 +46,12 @@ for_each_entry(const QString& folder,
     return error;
 }
 
-/// Whether the entry is a folder of its own, not a link to one, which may lead back up the tree.
-bool is_own_folder(const Entry& entry)
+/// Whether the entry is a folder, not a link to one.
+bool is_folder_itself(const Entry& entry)
 {
 #ifdef Q_OS_WIN
-    // A junction or a directory link is a reparse point, which the runtime takes for a folder.
+    // A junction, a directory link or a mounted volume is a reparse point, which the runtime takes
+    // for a folder.
     const DWORD attributes = GetFileAttributesW(long_path(entry.path()).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
            && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -54,8 +61,50 @@ bool is_own_folder(const Entry& entry)
 #endif
 }
 
+/// Tells the folders of one listing that another file system is mounted on. The kernel says where a
+/// mount begins, a bind mount of a folder of the same disk too; a device other than the listed
+/// folder's says so as well. The listed folder is looked at once, when the first folder is met.
+class MountTest
+{
+public:
+    explicit MountTest(std::filesystem::path folder)
+        : m_folder(std::move(folder))
+    {
+    }
+
+    /// For an entry that is a folder itself. One that is gone by now is no mount point: listing it
+    /// fails, as listing any folder that is gone does.
+    bool is_mount_point([[maybe_unused]] const std::filesystem::path& path)
+    {
+#ifdef Q_OS_WIN
+        return false; // a reparse point, which is no folder of a walk's own
+#else
+        struct statx status = {};
+        if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE,
+                    &status)
+            != 0)
+            return false;
+        if ((status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+            && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+            return true;
+        if (!m_device) {
+            struct stat folder = {};
+            m_device = ::stat(m_folder.c_str(), &folder) == 0 ? folder.st_dev : dev_t(-1);
+        }
+        return *m_device != dev_t(-1)
+               && makedev(status.stx_dev_major, status.stx_dev_minor) != *m_device;
+#endif
+    }
+
+private:
+    std::filesystem::path m_folder;
+#ifndef Q_OS_WIN
+    std::optional<dev_t> m_device;
+#endif
+};
+
 /// The entry with the kind of what it leads to.
-DiskEntry disk_entry(const Entry& entry)
+DiskEntry disk_entry(const Entry& entry, MountTest& mounts)
 {
     std::error_code ignored;
     const std::filesystem::file_status status = entry.status(ignored);
@@ -63,7 +112,9 @@ DiskEntry disk_entry(const Entry& entry)
                            : std::filesystem::is_directory(status)  ? EntryKind::Folder
                            : !std::filesystem::exists(status)       ? EntryKind::Missing
                                                                     : EntryKind::Other;
-    return {entry.path(), kind, is_own_folder(entry)};
+    const bool is_folder = is_folder_itself(entry);
+    const bool is_mount_point = is_folder && mounts.is_mount_point(entry.path());
+    return {entry.path(), kind, is_folder && !is_mount_point, is_mount_point};
 }
 
 /// The path of an entry whose name need not be text, in a folder given as text, joined as
@@ -79,11 +130,12 @@ std::filesystem::path path_in(const QString& folder, const std::filesystem::path
 std::vector<DiskEntry> entries_of(const std::filesystem::path& folder, const NameFilter& wanted)
 {
     std::vector<DiskEntry> entries;
+    MountTest mounts(folder);
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         if (wanted(entry->path().filename()))
-            entries.push_back(disk_entry(*entry));
+            entries.push_back(disk_entry(*entry, mounts));
     }
     check(folder, error);
     std::ranges::sort(entries, {}, [](const DiskEntry& entry) { return entry.path.native(); });
@@ -129,9 +181,14 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
     QStringList names;
     QStringList subfolders;
     std::vector<PassedBy> passed;
+    MountTest mounts(disk_path(root_dir));
     std::error_code ignored;
     for_each_entry(root_dir, [&](const Entry& entry, const std::filesystem::path& name) {
-        if (is_own_folder(entry)) {
+        const bool is_folder = is_folder_itself(entry);
+        if (is_folder && mounts.is_mount_point(entry.path())) {
+            if (passed_by)
+                passed.push_back({path_in(root_dir, name), mount_point_reason});
+        } else if (is_folder) {
             if (auto text = text_of(name))
                 subfolders << *text;
             else if (passed_by)
@@ -142,7 +199,8 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
             if (is_file && text && ext_list.contains(extension(*text)))
                 names << *text;
             else if (passed_by && is_of_kind(name) && !(is_file && text))
-                passed.push_back({path_in(root_dir, name), reason_to_pass_by(disk_entry(entry))});
+                passed.push_back(
+                    {path_in(root_dir, name), reason_to_pass_by(disk_entry(entry, mounts))});
         }
     });
     names.sort();
@@ -166,6 +224,11 @@ std::vector<DiskEntry> list_entries(const QString& folder, const NameFilter& wan
     return entries_of(disk_path(folder), wanted);
 }
 
+std::vector<DiskEntry> list_entries(const std::filesystem::path& folder, const NameFilter& wanted)
+{
+    return entries_of(folder, wanted);
+}
+
 std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix)
 {
     return entries_of(disk_path(folder), beginning_with(prefix));
@@ -181,10 +244,17 @@ QString PassedBy::text() const
     return reason + "：" + shown_path(path);
 }
 
-QString reason_to_pass_by(const DiskEntry& entry)
+DiskEntry disk_entry_at(const std::filesystem::path& path)
 {
-    if (!is_text_name(entry.name()))
-        return not_text_reason;
+    std::error_code ignored;
+    MountTest mounts(path.has_parent_path() ? path.parent_path() : ".");
+    return disk_entry(Entry(path, ignored), mounts);
+}
+
+QString reason_not_to_open(const DiskEntry& entry)
+{
+    if (entry.is_mount_point)
+        return mount_point_reason;
     switch (entry.kind) {
     case EntryKind::File:
         return {};
@@ -196,6 +266,13 @@ QString reason_to_pass_by(const DiskEntry& entry)
         break;
     }
     return "不是普通文件，已跳过";
+}
+
+QString reason_to_pass_by(const DiskEntry& entry)
+{
+    if (!entry.is_mount_point && !is_text_name(entry.name()))
+        return not_text_reason;
+    return reason_not_to_open(entry);
 }
 
 } // namespace velmo

@@ -44,8 +44,8 @@ QStringList list_folder(const QString& path, const QString& prefix = {});
 /// name order, then its subfolders'. A folder that cannot be listed counts as empty.
 QStringList get_file_list(const QString& root_dir, const QString& ext);
 /// Likewise with any of the extensions, and only the files whose name begins with `prefix`. Those
-/// of the kind that cannot be taken, for their name or for being a link to nothing, go into
-/// `passed_by` where it is given.
+/// of the kind that cannot be taken, for their name or for being no plain file, and the folders of
+/// other file systems, go into `passed_by` where it is given.
 QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
                           const QString& prefix = {}, std::vector<PassedBy>* passed_by = nullptr);
 
@@ -55,11 +55,16 @@ QStringList get_file_list(const QString& root_dir, const QStringList& ext_list,
 /// What an entry is, a link followed.
 enum class EntryKind { File, Folder, Missing, Other };
 
+// A walk enters the folders of its own and no other: a link to a folder may lead back up the tree,
+// and a folder that another file system is mounted on may hold anything, a share, or through a bind
+// mount the program's own folder, whose files would then be the walk's to remove.
+
 struct DiskEntry
 {
     std::filesystem::path path; ///< the folder's path joined with the entry's name
     EntryKind kind = EntryKind::Other;
-    bool is_own_folder = false; ///< a folder, and no link to one, which may lead back up the tree
+    bool is_own_folder = false;  ///< a folder of the listed one's file system, and no link to one
+    bool is_mount_point = false; ///< a folder, no link, that another file system is mounted on
 
     std::filesystem::path name() const { return path.filename(); }
 };
@@ -70,6 +75,7 @@ using NameFilter = std::function<bool(const std::filesystem::path& name)>;
 /// The entries of a folder whose names begin with `prefix`, or that `wanted` takes, in the order of
 /// their bytes. A large folder costs little when few names are taken.
 std::vector<DiskEntry> list_entries(const QString& folder, const NameFilter& wanted);
+std::vector<DiskEntry> list_entries(const std::filesystem::path& folder, const NameFilter& wanted);
 std::vector<DiskEntry> list_entries(const QString& folder, const QString& prefix = {});
 std::vector<DiskEntry> list_entries(const std::filesystem::path& folder,
                                     const QString& prefix = {});
@@ -78,7 +84,16 @@ inline std::vector<DiskEntry> list_entries(const char* folder, const QString& pr
     return list_entries(QString(folder), prefix);
 }
 
-/// Why a job passes by an entry where it looks for a file: empty for a file whose name is text.
+/// The entry at `path`, as a listing of its folder gives it.
+DiskEntry disk_entry_at(const std::filesystem::path& path);
+
+/// Why a job passes by an entry where it looks for a file to open, whatever bytes its name holds:
+/// empty for a plain file or a link to one. Nothing else is ever opened, for opening a FIFO waits
+/// for a writer for good, and opening a device may do anything.
+QString reason_not_to_open(const DiskEntry& entry);
+
+/// Why a job passes by an entry where it looks for a file that a text names: as above, and for a
+/// name that is no text.
 QString reason_to_pass_by(const DiskEntry& entry);
 
 } // namespace velmo

@@ -24,6 +24,12 @@ namespace {
 /// that no search for import files finds them.
 constexpr auto staged_suffix = ".velmo-tmp";
 
+/// Ends the name of a staged file beside another: a number of its own, and the suffix.
+QString staged_ending()
+{
+    return '.' + QString::number(QRandomGenerator::system()->generate(), 36) + staged_suffix;
+}
+
 /// Why a file could not be renamed to `path`. A folder in the way is named in Qt's words, as a file
 /// saved through QSaveFile names it.
 QString rename_error_text(const QString& path, const std::error_code& error)
@@ -47,8 +53,7 @@ void StagedFiles::add(const QString& path, const QByteArray& bytes)
     QFile file;
     bool is_open = false;
     do {
-        const quint32 number = QRandomGenerator::system()->generate();
-        file.setFileName(path + '.' + QString::number(number, 36) + staged_suffix);
+        file.setFileName(path + staged_ending());
         is_open = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     } while (!is_open && file.exists());
     if (!is_open)
@@ -105,6 +110,13 @@ bool is_staged_name(const QString& name)
 bool is_staged_name(const std::filesystem::path& name)
 {
     return ends_with_ascii(name, staged_suffix);
+}
+
+std::filesystem::path staged_name_beside(const std::filesystem::path& path)
+{
+    std::filesystem::path staged = path;
+    staged += staged_ending().toStdU16String();
+    return staged;
 }
 
 } // namespace velmo

@@ -58,4 +58,8 @@ private:
 bool is_staged_name(const QString& name);
 bool is_staged_name(const std::filesystem::path& name);
 
+/// A name of its own beside `path`, which is_staged_name() knows, for a file that is written there
+/// whole before it is renamed to `path`.
+std::filesystem::path staged_name_beside(const std::filesystem::path& path);
+
 } // namespace velmo

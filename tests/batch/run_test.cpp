@@ -1,15 +1,18 @@
 #include "batch/batch_run.h"
+#include "batch/folders.h"
 #include "core/file_moves.h"
 #include "core/files.h"
 #include "core/folder_listing.h"
 #include "core/paths.h"
 #include "issuing_program.h"
+#include "support/special_files.h"
 #include "support/testing.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <filesystem>
+#include <memory>
 
 namespace velmo {
 namespace {
@@ -136,6 +139,75 @@ TEST_F(Batch, ANameIsHandedOverAsItIsAndShownOnOneLine)
                                             "开始导入:" + pool + "4-a\\\\b.xml"}));
     for (const QString& line : log.filter("\n"))
         EXPECT_TRUE(line.startsWith("开票成功")) << line;
+}
+
+QString absolute(const QString& path)
+{
+    return QDir::current().absoluteFilePath(path);
+}
+
+constexpr auto other_file_system = "这是另一个文件系统的文件夹，已跳过：";
+
+TEST_F(Batch, AFolderOfAnotherFileSystemInTheImportFolderIsNamedAndKept)
+{
+    write_bytes("velmo.ini", "kept");
+    put_files("历史单张发票数据", {"0001-甲.xml"});
+    for (const bool is_program_folder : {false, true}) {
+        SCOPED_TRACE(is_program_folder ? "the program's folder, bound there" : "a memory disk");
+        const std::unique_ptr<Mount> mount =
+            is_program_folder ? std::unique_ptr<Mount>(new BoundFolder(".", "导入文件/m"))
+                              : std::unique_ptr<Mount>(new SmallDisk("导入文件/m", 64));
+        if (!mount->is_mounted())
+            GTEST_SKIP() << "this system lets no test mount a file system: " << mount->refusal();
+        if (!is_program_folder)
+            put_files("导入文件/m/sub", {"old.xml", "note.txt"});
+        put_files(paths::pool, {first, second});
+        QDir(paths::backups).removeRecursively();
+        log.clear();
+
+        EXPECT_EQ(run_with_answers({issued_answer}), done);
+        EXPECT_EQ(log.count(other_file_system + absolute("导入文件/m")), 1) << log.join('\n');
+        EXPECT_EQ(places(), (Places{.imports = {"m"}, .backups = {first, second}}));
+        if (!is_program_folder) {
+            EXPECT_THAT(list_folder("导入文件/m/sub"), ElementsAre("note.txt", "old.xml"));
+        }
+        EXPECT_EQ(read_bytes("velmo.ini"), "kept");
+        EXPECT_THAT(list_folder("历史单张发票数据"), ElementsAre("0001-甲.xml"));
+    }
+}
+
+TEST_F(Batch, MovingPassesByAFolderOfAnotherFileSystem)
+{
+    SmallDisk in_pool(paths::pool + QString("/m"), 64);
+    SmallDisk in_imports(paths::imports + QString("/n.xml"), 64);
+    if (!in_pool.is_mounted() || !in_imports.is_mounted())
+        GTEST_SKIP() << "this system lets no test mount a file system: " << in_pool.refusal();
+    put_files("单张发票导入/m", {"x.xml"});
+    put_files("导入文件/n.xml", {"y.xml"});
+    put_files(paths::imports, {"c.xml"});
+
+    QStringList lines;
+    EXPECT_TRUE(fill_pool([&](const QString& line) { lines << line; }));
+    EXPECT_THAT(lines, ElementsAre(other_file_system + absolute("导入文件/n.xml"),
+                                   other_file_system + absolute("单张发票导入/m")));
+    EXPECT_EQ(places(), (Places{.pool = {"c.xml", "m"}, .imports = {"n.xml"}}));
+    EXPECT_THAT(list_folder("单张发票导入/m"), ElementsAre("x.xml"));
+    EXPECT_THAT(list_folder("导入文件/n.xml"), ElementsAre("y.xml"));
+}
+
+TEST_F(Batch, AResultThatIsNoPlainFileIsPassedByAndNamedOnce)
+{
+    ensure_folder(paths::results);
+    const Fifo fifo("pipe");
+    const QString link = absolute("回写文件/1-甲.有限_开票结果.xml");
+    ASSERT_TRUE(QFile::link(absolute("pipe"), link));
+
+    QString last;
+    EXPECT_TRUE(ends_within(
+        10s, [&] { last = run_with_answers({issued_answer}); }, [&] { fifo.release(); }));
+    EXPECT_EQ(last, done); // from the text that the issuing program wrote beside it
+    EXPECT_EQ(log.count("不是普通文件，已跳过：" + link), 1) << log.join('\n');
+    EXPECT_EQ(places(), both_issued);
 }
 
 TEST_F(Batch, AFileThatWasNotIssuedReturnsToThePool)

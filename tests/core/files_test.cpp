@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/folder_listing.h"
 #include "core/staged_files.h"
+#include "support/special_files.h"
 #include "support/testing.h"
 
 #include <QCoreApplication>
@@ -185,6 +186,39 @@ TEST(Files, AFailureCutShortEndsOnAWholeEscape)
             QRegularExpression(QString("%1/(\\\\xbc)+$").arg(QString::fromStdString(folder)))))
             << shown;
     }
+}
+
+TEST(Files, OnlyAPlainFileIsOpened)
+{
+    using namespace std::chrono_literals;
+    const Fifo fifo("pipe");
+    write_bytes("plain", "plain");
+    for (const auto& [link, target] :
+         {std::pair{"to pipe", "pipe"}, {"to plain", "plain"}, {"to device", "/dev/null"}})
+        ASSERT_TRUE(QFile::link(target, link));
+    ensure_folder("folder");
+    const std::pair<const char*, QString> cases[] = {
+        {"pipe", "不是普通文件: pipe"},
+        {"to pipe", "不是普通文件: to pipe"},
+        {"to device", "不是普通文件: to device"},
+        {"folder", "file to open is a directory: folder"},
+        {"to plain", "(no error)"},
+    };
+    const auto failure_of = [&](const std::function<void()>& action) {
+        QString error;
+        EXPECT_TRUE(ends_within(
+            10s, [&] { error = error_of(action); }, [&] { fifo.release(); }));
+        return error;
+    };
+    for (const auto& [path, failure] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(failure_of([&] { read_bytes(path); }), failure);
+    }
+    EXPECT_EQ(read_bytes("to plain"), "plain");
+    // Nor is a log written into one.
+    EXPECT_EQ(failure_of([] { add_log("一", "to pipe"); }), "不是普通文件: to pipe");
+    add_log("一", "to plain");
+    EXPECT_TRUE(read_bytes("plain").startsWith("plain20"));
 }
 
 TEST(Files, MoveReplacesItsDestination)

@@ -4,6 +4,7 @@
 #include "einvoice/download_job.h"
 #include "einvoice/mail_jobs.h"
 #include "einvoice/samples.h"
+#include "support/special_files.h"
 #include "support/testing.h"
 #include "ui/runthread.h"
 
@@ -266,6 +267,47 @@ TEST_F(Delivery, AFileThatIsGoneIsNamedOnce)
     EXPECT_EQ(download(), completed);
     EXPECT_THAT(logged("日志/下载日志.txt"),
                 ElementsAre("文件已不存在，已跳过：" + sample.request_path));
+}
+
+TEST_F(Delivery, WhatIsNoPlainFileIsNeverOpened)
+{
+    const SampleInvoice sample(1, "甲");
+    sample.issue("a@example.com");
+    const Fifo fifo("pipe");
+    const QString pipe = QDir::current().absoluteFilePath("pipe");
+    // The second is named as the invoice's request would be.
+    for (const QString& link :
+         QStringList{"回写文件/pipe_kp.xml", "备份文件/" + sample.serial + "-pipe.xml"})
+        ASSERT_TRUE(QFile::link(pipe, link));
+
+    QString last;
+    EXPECT_TRUE(ends_within(
+        10s, [&] { last = download(); }, [&] { fifo.release(); }));
+    EXPECT_EQ(last, completed);
+    EXPECT_THAT(mail_server.mails(), SizeIs(1));
+    const QStringList passed_by = {"不是普通文件，已跳过：备份文件/" + sample.serial + "-pipe.xml",
+                                   "不是普通文件，已跳过：回写文件/pipe_kp.xml"};
+    EXPECT_EQ(logged("日志/下载日志.txt"), passed_by);
+    EXPECT_THAT(lines, testing::IsSupersetOf(passed_by));
+}
+
+TEST_F(Delivery, AFolderOfAnotherFileSystemIsPassedByAndNamed)
+{
+    const SmallDisk disk("回写文件/m", 64);
+    if (!disk.is_mounted())
+        GTEST_SKIP() << "this system lets no test mount a file system: " << disk.refusal();
+    const SampleInvoice inside(1, "甲");
+    inside.issue("a@example.com");
+    const QString result = QFileInfo(inside.result_path).fileName();
+    ASSERT_TRUE(QFile::rename(inside.result_path, "回写文件/m/" + result));
+    SampleInvoice(2, "乙").issue("b@example.com");
+
+    EXPECT_EQ(download(), completed);
+    EXPECT_THAT(mail_server.mails(), SizeIs(1));
+    EXPECT_THAT(logged("日志/下载日志.txt"),
+                ElementsAre("这是另一个文件系统的文件夹，已跳过：回写文件/m"));
+    EXPECT_THAT(names_in("回写文件/m"), ElementsAre(result));
+    EXPECT_TRUE(QFile::exists(inside.request_path));
 }
 
 TEST_F(Delivery, AResultThatIsGoneIsNoFailedIssue)

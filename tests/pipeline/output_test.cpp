@@ -7,6 +7,7 @@
 #include "pipeline/totals.h"
 #include "support/goods_lists.h"
 #include "support/line_text.h"
+#include "support/special_files.h"
 #include "support/system_calls.h"
 #include "support/testing.h"
 
@@ -32,6 +33,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,6 +42,7 @@
 namespace velmo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -258,55 +261,6 @@ TEST_F(Output, FailedHistoryCopySaysThatTheFilesAreOut)
                 testing::ThrowsMessage<Refusal>(testing::HasSubstr("请勿重复生成")));
     EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506070000001-甲.xml", "note.txt"));
 }
-
-/// Gives this thread, and the processes that it starts, mounts of their own, so that even a crash
-/// leaves no mount behind. Each step may be refused, and not only for want of rights: where "/" is
-/// no mount point, as in a chroot, its mounts cannot be made private.
-bool own_mounts()
-{
-    return unshare(CLONE_NEWNS) == 0
-           && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-/// A file system of a few pages mounted over a folder, in mounts of this process alone.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString& folder, int pages)
-        : m_path(QFile::encodeName(QDir(folder).absolutePath()))
-    {
-        ensure_folder(folder);
-        m_is_mounted = own_mounts() && mount_with(0, pages);
-        if (!m_is_mounted)
-            m_refusal = std::strerror(errno);
-    }
-
-    ~SmallDisk()
-    {
-        if (m_is_mounted)
-            umount2(m_path.constData(), MNT_DETACH);
-    }
-
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool is_mounted() const { return m_is_mounted; }
-    const std::string& refusal() const { return m_refusal; }
-
-    void resize(int pages) { EXPECT_TRUE(mount_with(MS_REMOUNT, pages)); }
-    void make_read_only() { EXPECT_TRUE(mount_with(MS_REMOUNT | MS_RDONLY, 1)); }
-
-private:
-    bool mount_with(unsigned long flags, int pages)
-    {
-        const QByteArray options = "size=" + QByteArray::number(pages * 4) + 'k';
-        return mount("velmo", m_path.constData(), "tmpfs", flags, options.constData()) == 0;
-    }
-
-    QByteArray m_path;
-    bool m_is_mounted = false;
-    std::string m_refusal;
-};
 
 /// A FUSE file system mounted over a folder, as ntfs-3g or sshfs mount theirs: bindfs, showing a
 /// folder of its own, in mounts of this process alone, with a daemon that ends with the process.
@@ -689,18 +643,130 @@ TEST_F(Output, EveryRequestFileHasItsRecordAndNoOtherRecordStays)
 
 TEST_F(Output, AnOldFileThatCannotGoRefusesFirst)
 {
-    SmallDisk disk("导入文件/占用", 1);
+    SmallDisk disk("导入文件", 1); // a share, say, which the operator may only read
     if (!disk.is_mounted())
         GTEST_SKIP() << "this system lets no test mount a file system: " << disk.refusal();
-    write_bytes("导入文件/占用/a.xml", "taken");
+    ensure_folder("导入文件/旧");
+    write_bytes("导入文件/旧/a.xml", "taken");
     disk.make_read_only();
     for (const QString list : {"", "je=1"}) {
         Database().clear_table("main");
         if (!list.isEmpty())
             fill(list);
         EXPECT_THAT(error_of([&] { generate(); }), HasText("“导入文件”中的xml文件被占用"));
-        EXPECT_THAT(names_in("导入文件"), IsEmpty());
+        EXPECT_EQ(read_bytes("导入文件/旧/a.xml"), "taken");
     }
+}
+
+/// The bytes of a file, read without Velmo's help.
+std::string bytes_of(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void write_named(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> entries_in(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().native());
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST_F(Output, AFolderOfAnotherFileSystemIsPassedByAndNamed)
+{
+    fill("je=1");
+    ensure_folder("历史单张发票数据");
+    write_bytes("历史单张发票数据/2601010000000000001-乙.xml", "issued long ago");
+    const QString named = "这是另一个文件系统的文件夹，已跳过：导入文件/m";
+    const auto untouched = [] {
+        return QStringList{read_bytes("导入文件/m/old.xml"), read_bytes("导入文件/m/sub/note.txt")};
+    };
+    {
+        SmallDisk disk("导入文件/m", 64); // a share or a memory disk, mounted there
+        if (!disk.is_mounted())
+            GTEST_SKIP() << "this system lets no test mount a file system: " << disk.refusal();
+        ensure_folder("导入文件/m/sub");
+        write_bytes("导入文件/m/old.xml", "old");
+        write_bytes("导入文件/m/sub/note.txt", "note");
+        const QString summary = generate();
+        EXPECT_EQ(summary.count(named), 1) << summary;
+        EXPECT_TRUE(summary.endsWith('\n' + named)) << summary;
+        EXPECT_EQ(untouched(), (QStringList{"old", "note"}));
+        EXPECT_THAT(names_in("历史单张发票数据"),
+                    ElementsAre("2601010000000000001-乙.xml", "2603041506070000001-甲.xml"));
+    }
+
+    // The program's own folder, bound there: its copies and its database are no old import files.
+    QDir("导入文件").removeRecursively();
+    const BoundFolder program_folder(".", "导入文件/m");
+    ASSERT_TRUE(program_folder.is_mounted()) << program_folder.refusal();
+    const QString summary = generate(8);
+    EXPECT_EQ(summary.count(named), 1) << summary;
+    EXPECT_EQ(read_bytes("历史单张发票数据/2601010000000000001-乙.xml"), "issued long ago");
+    EXPECT_THAT(names_in("导入文件"), ElementsAre("2603041506080000001-甲.xml"));
+    EXPECT_THAT(names_in("历史单张发票数据"),
+                ElementsAre("2601010000000000001-乙.xml", "2603041506070000001-甲.xml",
+                            "2603041506080000001-甲.xml"));
+}
+
+TEST_F(Output, WhatIsNoPlainFileIsNeverOpened)
+{
+    fill("je=1");
+    ensure_folder("导入文件");
+    write_bytes("导入文件/note.txt", "note");
+    const Fifo fifo("pipe"), direct("导入文件/direct");
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath("pipe"), "导入文件/pipe.txt"));
+    ASSERT_TRUE(QFile::link("../missing.txt", "导入文件/missing.txt"));
+    ASSERT_TRUE(QFile::link(QDir::currentPath(), "导入文件/program"));
+
+    QString summary;
+    EXPECT_TRUE(ends_within(
+        10s, [&] { summary = generate(); },
+        [&] {
+            fifo.release();
+            direct.release();
+        }));
+    EXPECT_TRUE(summary.endsWith("\n不是普通文件，已跳过：导入文件/direct"
+                                 "\n链接指向的文件不存在，已跳过：导入文件/missing.txt"
+                                 "\n不是普通文件，已跳过：导入文件/pipe.txt"
+                                 "\n这是文件夹，不是文件，已跳过：导入文件/program"))
+        << summary;
+    EXPECT_THAT(names_in("历史单张发票数据"),
+                ElementsAre("2603041506070000001-甲.xml", "note.txt"));
+    EXPECT_EQ(QFileInfo("导入文件/pipe.txt").symLinkTarget(),
+              QDir::current().absoluteFilePath("pipe"));
+}
+
+TEST_F(Output, EveryFileLeftIsCopiedWhateverBytesItsNameHolds)
+{
+    fill("je=1");
+    ensure_folder("导入文件/子");
+    const std::string gbk_note = "\xCB\xB5\xC3\xF7.txt"; // 说明.txt, from a Windows share
+    const std::string stray = "\xFF"; // a byte that no encoding of a text begins with
+    write_named("导入文件/" + gbk_note, "\xB1\xB8\xD7\xA2\r\n"); // 备注
+    write_named("导入文件/子/" + stray, std::string("\0\xFF", 2));
+    generate();
+    const std::filesystem::path history = "历史单张发票数据";
+    EXPECT_THAT(entries_in(history), ElementsAre("2603041506070000001-甲.xml", gbk_note, stray));
+    EXPECT_EQ(bytes_of(history / gbk_note), "\xB1\xB8\xD7\xA2\r\n");
+    EXPECT_EQ(bytes_of(history / stray), std::string("\0\xFF", 2));
+
+    // A note of other content goes beside the first, and the same content once.
+    write_named("导入文件/" + gbk_note, "other");
+    generate(8);
+    generate(9);
+    EXPECT_THAT(entries_in(history),
+                ElementsAre("2603041506070000001-甲.xml", "2603041506080000001-甲.xml",
+                            "2603041506090000001-甲.xml", "\xCB\xB5\xC3\xF7 (2).txt", gbk_note,
+                            stray));
+    EXPECT_EQ(bytes_of(history / "\xCB\xB5\xC3\xF7 (2).txt"), "other");
 }
 
 TEST_F(Output, RefusesBeforeAnyFileIsWritten)

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -29,6 +31,9 @@ class FreshFolder : public testing::EmptyTestEventListener
     void OnTestEnd(const testing::TestInfo&) override
     {
         QDir::setCurrent(QDir::tempPath());
+        // QDir passes by the names that are no text, and would leave their folders behind.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_folder->path()).toStdString(), ignored);
         m_folder.reset();
     }
 

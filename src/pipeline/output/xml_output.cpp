@@ -13,7 +13,8 @@
 #include "pipeline/output/output.h"
 #include "pipeline/totals.h"
 
-#include <QDirIterator>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <unordered_set>
 
 namespace velmo {
 
@@ -36,19 +38,11 @@ struct ImportFile
     qint64 invoice_id = 0; ///< of an electronic request
 };
 
-QStringList files_in(const QString& folder)
-{
-    QStringList files;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        files << entries.next();
-    return files;
-}
-
 /// Removes the old import files, and what a killed run staged, whatever bytes their names hold:
 /// the issuing program would take such a file all the same. A staged file is no import file and
-/// never copied, so that one that stays is in nobody's way.
-void remove_old_files_under(const std::filesystem::path& folder)
+/// never copied, so that one that stays is in nobody's way. A folder of another file system is
+/// passed by.
+void remove_old_files_under(const std::filesystem::path& folder, std::vector<PassedBy>& passed_by)
 {
     std::vector<DiskEntry> entries;
     try {
@@ -58,7 +52,9 @@ void remove_old_files_under(const std::filesystem::path& folder)
     }
     for (const DiskEntry& entry : entries) {
         if (entry.is_own_folder) {
-            remove_old_files_under(entry.path);
+            remove_old_files_under(entry.path, passed_by);
+        } else if (entry.is_mount_point) {
+            passed_by.push_back({entry.path, reason_to_pass_by(entry)});
         } else if (ends_with_ascii(entry.name(), ".xml")) {
             remove_entry(entry.path);
         } else if (is_staged_name(entry.name())) {
@@ -68,10 +64,13 @@ void remove_old_files_under(const std::filesystem::path& folder)
     }
 }
 
-void remove_old_import_files()
+/// Returns what it passed by.
+std::vector<PassedBy> remove_old_import_files()
 {
+    std::vector<PassedBy> passed_by;
     try {
-        remove_old_files_under(disk_path(paths::imports));
+        remove_old_files_under(disk_path(paths::imports), passed_by);
+        return passed_by;
     } catch (const Error&) {
         throw Refusal(
             "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
@@ -110,6 +109,7 @@ struct OpenList
 {
     Database database;
     InvoiceRows rows;
+    std::vector<PassedBy> passed_by; ///< in 导入文件
 };
 
 /// Opens the database and reads the list while the old import files go, which takes as long: the
@@ -117,13 +117,13 @@ struct OpenList
 /// as the removal does. Where no thread can be had, the removal waits for the list.
 OpenList open_list_removing_old_files()
 {
-    std::future<void> removal =
+    std::future<std::vector<PassedBy>> removal =
         std::async(std::launch::async | std::launch::deferred, remove_old_import_files);
     try {
         Database database;
         InvoiceRows rows = read_list(database);
-        removal.get();
-        return {std::move(database), std::move(rows)};
+        std::vector<PassedBy> passed_by = removal.get();
+        return {std::move(database), std::move(rows), std::move(passed_by)};
     } catch (...) {
         if (removal.valid())
             removal.get();
@@ -310,26 +310,34 @@ std::vector<ImportFile> prepare_files(Database& database, const InvoiceRows& row
     return files;
 }
 
-/// Where a copy of `content` is kept under `name`: nowhere when a copy of it is there already. An
-/// older copy of other content stays, and this one goes beside it, as "name (2).ext".
-std::optional<QString> copy_path(const QDir& history, const QString& name,
-                                 const QByteArray& content)
+/// Where a copy of `content` is kept under `name`, whatever bytes it holds: nowhere when a copy of
+/// it is there already. An older copy of other content stays, and this one goes beside it, as
+/// "name (2).ext".
+std::optional<std::filesystem::path> copy_path(const std::filesystem::path& history,
+                                               const std::filesystem::path& name,
+                                               const QByteArray& content)
 {
-    const QString extension = exact_extension(name);
-    const QString stem = name.chopped(extension.size());
-    QString path = history.filePath(name);
-    for (int number = 2; QFileInfo::exists(path); ++number) {
+    const std::filesystem::path extension = exact_extension(name);
+    const auto& units = name.native();
+    const std::filesystem::path stem = units.substr(0, units.size() - extension.native().size());
+    std::filesystem::path path = history / name;
+    std::error_code ignored;
+    for (int number = 2; std::filesystem::exists(path, ignored); ++number) {
         if (read_bytes(path) == content)
             return std::nullopt;
-        path = history.filePath(QString("%1 (%2)%3").arg(stem, QString::number(number), extension));
+        std::filesystem::path other = stem;
+        other += " (" + std::to_string(number) + ')';
+        other += extension.native();
+        path = history / other;
     }
     return path;
 }
 
 /// Keeps a copy of a file that is not the run's own.
-void keep_copy(const QDir& history, const QString& name, const QByteArray& content)
+void keep_copy(const std::filesystem::path& history, const std::filesystem::path& name,
+               const QByteArray& content)
 {
-    if (const std::optional<QString> path = copy_path(history, name, content))
+    if (const std::optional<std::filesystem::path> path = copy_path(history, name, content))
         write_bytes(*path, content);
 }
 
@@ -399,15 +407,16 @@ Refusal history_failure(const Error& error)
 /// request's copy comes from memory after the files, which the issuing program may take at once. A
 /// failure part-way leaves the files before the first that failed. Where every file is in place but
 /// the disk did not confirm 导入文件, returns why.
-std::optional<Error> write_import_files(Database& database, const QDir& history,
+std::optional<Error> write_import_files(Database& database, const QString& history,
                                         const std::vector<ImportFile>& files, InvoiceKind kind)
 {
     const QDir imports(paths::imports);
     const PathOf import_path = [&](const ImportFile& file) {
         return std::optional(imports.filePath(file.name));
     };
-    const PathOf copy_path_of = [&](const ImportFile& file) {
-        return copy_path(history, file.name, file.content);
+    const PathOf copy_path_of = [&](const ImportFile& file) -> std::optional<QString> {
+        const auto path = copy_path(disk_path(history), disk_path(file.name), file.content);
+        return path ? text_of(*path) : std::nullopt; // a name of the run's is text
     };
     const bool is_paper = kind != InvoiceKind::Electronic;
     std::optional<Error> failure;
@@ -448,26 +457,55 @@ std::optional<Error> write_import_files(Database& database, const QDir& history,
     return failure;
 }
 
-/// Copies what is left of 导入文件 to the history folder: the files that are not this run's.
-void write_history(const QDir& history, const std::vector<ImportFile>& files)
-try {
-    QSet<QString> written;
-    for (const ImportFile& file : files)
-        written.insert(file.name);
-    for (const QString& path : files_in(paths::imports)) {
-        const QString name = QFileInfo(path).fileName();
-        if (!written.contains(name) && !is_staged_name(name))
-            keep_copy(history, name, read_bytes(path));
+/// Copies each file under `folder` that `is_left` takes, whatever bytes its name holds. What cannot
+/// be opened, and a folder of another file system, is passed by.
+void copy_files_under(const std::filesystem::path& folder, const std::filesystem::path& history,
+                      const NameFilter& is_left, std::vector<PassedBy>& passed_by)
+{
+    std::vector<DiskEntry> entries;
+    try {
+        entries = list_entries(folder, is_left);
+    } catch (const Error&) {
+        return; // as an empty folder
     }
+    for (const DiskEntry& entry : entries) {
+        if (entry.is_own_folder)
+            copy_files_under(entry.path, history, is_left, passed_by);
+        else if (const QString reason = reason_not_to_open(entry); !reason.isEmpty())
+            passed_by.push_back({entry.path, reason});
+        else
+            keep_copy(history, entry.name(), read_bytes(entry.path));
+    }
+}
+
+/// Copies what is left of 导入文件 to the history folder: the files that are not this run's.
+void write_history(const QString& history, const std::vector<ImportFile>& files,
+                   std::vector<PassedBy>& passed_by)
+try {
+    std::unordered_set<std::filesystem::path::string_type> written;
+    for (const ImportFile& file : files)
+        written.insert(disk_path(file.name).native());
+    const NameFilter is_left = [&](const std::filesystem::path& name) {
+        return !written.contains(name.native()) && !is_staged_name(name);
+    };
+    copy_files_under(disk_path(paths::imports), disk_path(history), is_left, passed_by);
 } catch (const Error& error) {
     throw history_failure(error);
 }
 
-QString summary(const Totals& totals, const InvoiceRows& rows, const Settings& settings)
+QString summary(const Totals& totals, const InvoiceRows& rows, const Settings& settings,
+                const std::vector<PassedBy>& passed_by)
 {
     QString notes = settings.keep_djsl ? "" : "【请注意本次生成的数据，未保留单价数量。】";
     if (has_deduction(rows))
         notes += "\n【注意本次带有扣除额，如果是误填，请删除扣除额】";
+    QStringList passed; // the removal and the copies may pass one by
+    for (const PassedBy& entry : passed_by) {
+        if (!passed.contains(entry.text()))
+            passed << entry.text();
+    }
+    if (!passed.isEmpty())
+        notes += '\n' + passed.join('\n');
     return QString("已生成xml文件，统计信息:\n%1\nxml文件位置：【导入文件】\n%2\n%3")
         .arg(fp_sum_msg(totals), full_path(paths::imports), notes);
 }
@@ -481,7 +519,7 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     ensure_folder(paths::imports);
     ensure_folder(history_dir);
 
-    auto [database, listed] = open_list_removing_old_files();
+    auto [database, listed, passed_by] = open_list_removing_old_files();
     const InvoiceRows rows = checked_list(database, std::move(listed), settings);
     const Totals totals = totals_of(rows, settings.djlx);
     HistoryCopies history;
@@ -490,14 +528,14 @@ QString gen_fp_xml(const Settings& settings, const QString& request_salt, const 
     const auto files = prepare_files(database, rows, djh_time, settings, request_salt);
     const std::optional<Error> unconfirmed =
         write_import_files(database, history_dir, files, settings.kplx);
-    write_history(history_dir, files);
+    write_history(history_dir, files, passed_by);
     if (unconfirmed) {
         // Made again, they would be issued twice.
         throw Refusal(QString("全部xml文件已在“导入文件”中，但磁盘未确认已写入，原因：%1\n"
                               "请勿重复生成。")
                           .arg(shown_text(*unconfirmed)));
     }
-    return summary(totals, rows, settings);
+    return summary(totals, rows, settings, passed_by);
 }
 
 } // namespace velmo
