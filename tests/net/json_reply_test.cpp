@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
 namespace velmo {
 namespace {
 
@@ -53,7 +55,7 @@ TEST(JsonReply, WhateverTheParserThrowsIsAnUnreadableReplyWithAShortText)
     };
     for (const QByteArray& body : bodies) {
         SCOPED_TRACE(body.left(80).data());
-        EXPECT_THROW(Json::parse(body.begin(), body.end()), Json::exception);
+        EXPECT_THROW(std::ignore = Json::parse(body.begin(), body.end()), Json::exception);
         const QString text = error_of([&] { parse_reply<Json>(body); });
         EXPECT_THAT(text, HasText("[json.exception."));
         EXPECT_LE(character_count(text), 501);
