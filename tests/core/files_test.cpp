@@ -212,7 +212,7 @@ TEST(Files, OnlyAPlainFileIsOpened)
     };
     for (const auto& [path, failure] : cases) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(failure_of([&] { read_bytes(path); }), failure);
+        EXPECT_EQ(failure_of([file = path] { read_bytes(file); }), failure);
     }
     EXPECT_EQ(read_bytes("to plain"), "plain");
     // Nor is a log written into one.
