@@ -499,9 +499,10 @@ QString summary(const Totals& totals, const InvoiceRows& rows, const Settings& s
     QString notes = settings.keep_djsl ? "" : "【请注意本次生成的数据，未保留单价数量。】";
     if (has_deduction(rows))
         notes += "\n【注意本次带有扣除额，如果是误填，请删除扣除额】";
-    QStringList passed; // the removal and the copies may pass one by
+    QStringList passed;
+    PassedBySoFar named; // the removal and the copies may pass one by
     for (const PassedBy& entry : passed_by) {
-        if (!passed.contains(entry.text()))
+        if (named.add(entry))
             passed << entry.text();
     }
     if (!passed.isEmpty())
